@@ -1,0 +1,89 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace eng {
+namespace {
+
+struct LogState {
+    std::ofstream file;
+    std::filesystem::path path;
+    std::uintmax_t bytes = 0;
+    bool toStderr = true;
+    std::int64_t errors = 0;
+    int nextObserver = 1;
+    std::vector<std::pair<int, Log::Observer>> observers;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "[info] ";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+    }
+    return "";
+}
+
+void rotateIfFull(LogState& s) {
+    if (s.bytes < Log::kMaxFileBytes) return;
+    s.file.close();
+    std::error_code ec;
+    std::filesystem::rename(s.path, s.path.parent_path() / "log.old.txt", ec);
+    s.file.open(s.path, std::ios::trunc);
+    s.bytes = 0;
+}
+
+}  // namespace
+
+void Log::openFile(const std::filesystem::path& file) {
+    LogState& s = state();
+    s.file.close();
+    s.path = file;
+    std::error_code ec;
+    s.bytes = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+    s.file.open(file, std::ios::app);
+    rotateIfFull(s);
+}
+
+void Log::closeFile() { state().file.close(); }
+
+void Log::setStderr(bool on) { state().toStderr = on; }
+
+void Log::write(LogLevel level, std::string_view line) {
+    LogState& s = state();
+    if (level == LogLevel::Error) ++s.errors;
+    const char* p = prefix(level);
+    if (s.toStderr) std::fprintf(stderr, "%s%.*s\n", p, int(line.size()), line.data());
+    if (s.file.is_open()) {
+        s.file << p << line << '\n';
+        s.file.flush();
+        s.bytes += std::char_traits<char>::length(p) + line.size() + 1;
+        rotateIfFull(s);
+    }
+    for (auto& [id, observer] : s.observers) observer(level, line);
+}
+
+std::int64_t Log::errorCount() { return state().errors; }
+void Log::resetErrorCount() { state().errors = 0; }
+
+int Log::addObserver(Observer observer) {
+    LogState& s = state();
+    s.observers.emplace_back(s.nextObserver, std::move(observer));
+    return s.nextObserver++;
+}
+
+void Log::removeObserver(int id) {
+    auto& obs = state().observers;
+    std::erase_if(obs, [id](const auto& p) { return p.first == id; });
+}
+
+}  // namespace eng

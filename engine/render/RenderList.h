@@ -1,0 +1,77 @@
+#pragma once
+// What one frame shows, handed from the game to the renderer. The game fills it from the scene;
+// the renderer only reads it. Strings in labels point into scene state that outlives the frame.
+// Capacity is reserved once; clear() keeps it, so filling a frame allocates nothing.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class Shape : std::uint8_t { Box, Cylinder, Sphere, Cone, Quad };
+
+// Procedural textures the renderer makes at start (no image files ship with the game).
+enum class TextureId : std::uint8_t {
+    None,      // plain colour
+    Belt,      // conveyor slats: wraps, scrolled by texOffset
+    Box0,      // pizza box looks, one per box texture level
+    Box1,
+    Box2,
+    Box3,
+    Box4,
+    Box5,
+    Toppings,  // scattered dots for the topping form
+    Checker,   // floors
+    Count
+};
+
+struct DrawItem {
+    glm::mat4 model{1.0f};  // world matrix of a unit shape centred at the origin
+    glm::vec4 color{1.0f};  // multiplies the texture; alpha < 1 blends
+    glm::vec2 texOffset{0.0f};
+    glm::vec2 texScale{1.0f};
+    Shape shape = Shape::Box;
+    TextureId texture = TextureId::None;
+};
+
+struct LabelItem {
+    std::string_view text;
+    glm::vec2 screen{0.5f};  // normalised, origin bottom left
+    float size = 0.04f;       // text height as a fraction of the screen height
+    glm::vec4 color{1.0f};
+    bool centred = true;
+};
+
+// A screen-space filled rectangle (UI images, progress bars), drawn under the labels.
+struct RectItem {
+    glm::vec2 min{0.0f}, max{0.0f};  // normalised, origin bottom left
+    glm::vec4 color{1.0f};
+};
+
+struct CameraView {
+    glm::vec3 position{0.0f, 10.0f, 10.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // looks along its local -z
+    float fovYDegrees = 60.0f;
+    float nearPlane = 0.5f;
+    float farPlane = 5000.0f;
+};
+
+struct RenderList {
+    CameraView camera;
+    glm::vec4 clearColor{0.55f, 0.7f, 0.85f, 1.0f};
+    glm::vec3 lightDirection{-0.3f, -1.0f, -0.4f};  // towards which the light shines
+    std::vector<DrawItem> items;
+    std::vector<RectItem> rects;
+    std::vector<LabelItem> labels;
+
+    void clear() {
+        items.clear();
+        rects.clear();
+        labels.clear();
+    }
+};
+
+}  // namespace eng
