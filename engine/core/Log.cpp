@@ -26,9 +26,12 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -54,9 +57,13 @@ void Log::openFile(const std::filesystem::path& file) {
     rotateIfFull(s);
 }
 
-void Log::closeFile() { state().file.close(); }
+void Log::closeFile() {
+    state().file.close();
+}
 
-void Log::setStderr(bool on) { state().toStderr = on; }
+void Log::setStderr(bool on) {
+    state().toStderr = on;
+}
 
 void Log::write(LogLevel level, std::string_view line) {
     LogState& s = state();
@@ -72,8 +79,12 @@ void Log::write(LogLevel level, std::string_view line) {
     for (auto& [id, observer] : s.observers) observer(level, line);
 }
 
-std::int64_t Log::errorCount() { return state().errors; }
-void Log::resetErrorCount() { state().errors = 0; }
+std::int64_t Log::errorCount() {
+    return state().errors;
+}
+void Log::resetErrorCount() {
+    state().errors = 0;
+}
 
 int Log::addObserver(Observer observer) {
     LogState& s = state();

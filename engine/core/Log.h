@@ -15,7 +15,7 @@ namespace eng {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
     static void openFile(const std::filesystem::path& file);
@@ -43,7 +43,7 @@ public:
         writeFormatted(LogLevel::Error, f, std::forward<A>(a)...);
     }
 
-private:
+  private:
     template <class... A>
     static void writeFormatted(LogLevel level, fmt::format_string<A...> f, A&&... a) {
         fmt::memory_buffer buf;

@@ -1,0 +1,222 @@
+#include "app/GameSession.h"
+
+#include <stdexcept>
+
+#include "engine/core/SceneFile.h"
+#include "engine/graphics/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "game/GameComponents.h"
+#include "game/production/PizzaAssemblyLine.h"
+
+#ifndef SLICEWORK_ASSETS_DIR
+#define SLICEWORK_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+std::filesystem::path assetsDir(const Options& o) {
+    return o.assets.empty() ? std::filesystem::path(SLICEWORK_ASSETS_DIR) : o.assets;
+}
+
+void removePrefsFiles(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(dir / (std::string("prefs.sqlite3") + suffix), ec);
+    }
+}
+
+}  // namespace
+
+GameSession::GameSession(const Options& options, std::vector<ScriptCommand> script)
+    : options_(options), script_(std::move(script)), resources_(assetsDir(options)) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) {
+        throw std::runtime_error("cannot create the data folder " + options_.dataDir.string() +
+                                 ": " + ec.message());
+    }
+    eng::Log::openFile(options_.dataDir / "log.txt");
+    if (options_.reset) {
+        removePrefsFiles(options_.dataDir);
+        eng::Log::info("Saved progress deleted (--reset)");
+    }
+    prefs_ = std::make_unique<eng::PreferenceStore>(options_.dataDir / "prefs.sqlite3");
+    RegisterGameComponents();
+    world_.seed(options_.seed);
+    world_.setPrefs(prefs_.get());
+    world_.setResources(&resources_);
+    world_.setSceneLoader([this](eng::World& w, int index) { loadScene(w, index); });
+}
+
+GameSession::~GameSession() {
+    Shutdown();
+}
+
+void GameSession::Shutdown() {
+    if (prefs_) prefs_->Flush();
+}
+
+void GameSession::loadScene(eng::World& w, int index) {
+    std::filesystem::path file;
+    if (index == 0) {
+        file = resources_.assetsDir() / "scenes" / "start.json";
+    } else if (index == 1) {
+        file = options_.scene.empty() ? resources_.assetsDir() / "scenes" / "game.json"
+                                      : options_.scene;
+    } else {
+        throw std::runtime_error("there is no scene with build index " + std::to_string(index));
+    }
+    eng::LoadSceneFile(w, file);
+    eng::Log::info("Scene {} loaded from {}", index, file.filename().string());
+}
+
+void GameSession::Start() {
+    world_.LoadSceneNow(0);
+}
+
+std::vector<std::string> GameSession::ObjectPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& o : world_.objects()) {
+        if (!o->destroyed()) paths.push_back(o->path());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+bool GameSession::screenPointOf(const std::string& path, glm::vec2& out) {
+    eng::GameObject* go = world_.Find(path);
+    if (!go) return false;
+    eng::Camera* cam = nullptr;
+    for (const auto& o : world_.objects()) {
+        if (o->activeInHierarchy()) {
+            if ((cam = o->GetComponent<eng::Camera>())) break;
+        }
+    }
+    if (!cam) return false;
+    glm::vec3 p = go->transform().position();
+    if (auto* c = go->GetComponentInChildren<eng::Collider>()) {
+        const eng::Bounds b = c->worldBounds();
+        p = 0.5f * (b.min + b.max);
+    }
+    const glm::vec3 s = cam->WorldToScreenPoint(p, world_.pointer().screenSize);
+    out = glm::vec2(s.x, s.y);
+    return s.z > 0.0f;
+}
+
+void GameSession::run(const ScriptCommand& c) {
+    eng::Pointer& ptr = world_.pointer();
+    switch (c.kind) {
+        case ScriptCommand::Kind::Tap: {
+            glm::vec2 p;
+            if (!screenPointOf(c.path, p)) {
+                eng::Log::warn("script line {}: nothing to tap at '{}'", c.line, c.path);
+                return;
+            }
+            ptr.position = p;
+            ptr.pressed = ptr.held = true;
+            releaseNext_ = true;
+            break;
+        }
+        case ScriptCommand::Kind::TapScreen:
+            ptr.position = {c.x, c.y};
+            ptr.pressed = ptr.held = true;
+            releaseNext_ = true;
+            break;
+        case ScriptCommand::Kind::Drag:
+            ptr.pressed = ptr.held = true;
+            dragFramesLeft_ = c.frames;
+            dragStep_ = c.x / static_cast<float>(c.frames);
+            break;
+        case ScriptCommand::Kind::Click: {
+            eng::GameObject* go = world_.Find(c.path);
+            auto* button = go ? go->GetComponent<eng::Button>() : nullptr;
+            if (!button) {
+                eng::Log::warn("script line {}: no button at '{}'", c.line, c.path);
+            } else if (!button->Press()) {
+                eng::Log::info("script line {}: '{}' is not clickable now", c.line, c.path);
+            }
+            break;
+        }
+        case ScriptCommand::Kind::Ads:
+            eng::Log::info("script line {}: ads {}", c.line, c.path);
+            break;
+        case ScriptCommand::Kind::Quit:
+            quit_ = true;
+            break;
+    }
+}
+
+void GameSession::BeforeFrame() {
+    eng::Pointer& ptr = world_.pointer();
+    ptr.beginFrame();
+    if (releaseNext_) {
+        releaseNext_ = false;
+        ptr.held = false;
+        ptr.released = true;
+    }
+    if (dragFramesLeft_ > 0) {
+        ptr.position.x += dragStep_;
+        // The engine's horizontal axis reads a tenth of the pixels moved.
+        ptr.axisMouseX = dragStep_ * 0.1f;
+        if (--dragFramesLeft_ == 0) releaseNext_ = true;
+    }
+    const double now = world_.time().time;
+    while (nextCommand_ < script_.size() && script_[nextCommand_].time <= now + 1e-9) {
+        run(script_[nextCommand_++]);
+    }
+}
+
+nlohmann::json GameSession::Summary() const {
+    using nlohmann::json;
+    json s;
+    const eng::Time& t = world_.time();
+    s["game_seconds"] = t.time;
+    s["frames"] = t.frameCount;
+    s["fixed_steps"] = t.fixedStepCount;
+    s["coins"] = 0.0;
+    s["revenue_per_sec"] = 0.0;
+    json prefs = json::object();
+    prefs_->ForEach([&](std::string_view key, const eng::PreferenceStore::Value& v) {
+        switch (v.kind) {
+            case eng::PrefKind::Int:
+                prefs[std::string(key)] = v.intValue;
+                break;
+            case eng::PrefKind::Float:
+                prefs[std::string(key)] = v.floatValue;
+                break;
+            case eng::PrefKind::String:
+                prefs[std::string(key)] = v.text;
+                break;
+        }
+    });
+    s["prefs"] = prefs;
+    json labels = json::object(), buttons = json::object();
+    std::int64_t released = 0, recycled = 0;
+    for (const auto& o : world_.objects()) {
+        if (o->destroyed()) continue;
+        for (const auto& c : o->components()) {
+            if (auto* l = dynamic_cast<const eng::Label*>(c.get())) {
+                labels[o->path()] = l->text;
+            } else if (auto* b = dynamic_cast<const eng::Button*>(c.get())) {
+                buttons[o->path()] = {{"active", o->activeInHierarchy()},
+                                      {"interactable", b->interactable}};
+            } else if (auto* line = dynamic_cast<const PizzaAssemblyLine*>(c.get())) {
+                released += line->released();
+                recycled += line->recycled();
+            }
+        }
+    }
+    s["labels"] = labels;
+    s["buttons"] = buttons;
+    s["objects"] = world_.objectCount();
+    s["counters"] = {{"pizzas_released", released},
+                     {"pizzas_recycled", recycled},
+                     {"boxes_landed", 0},
+                     {"deliveries", 0},
+                     {"coins_credited", 0.0},
+                     {"coins_spent", 0.0},
+                     {"errors_logged", eng::Log::errorCount()}};
+    return s;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One run of the game, shared by the headless runner and the window client: the data folder,
+// the log, the preference store, the world with its scenes, the script, and the summary.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Script.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/resources/Resources.h"
+
+class GameSession {
+  public:
+    // Throws std::runtime_error with a message for the player when the run cannot start.
+    GameSession(const Options& options, std::vector<ScriptCommand> script);
+    ~GameSession();
+
+    void Start();
+    // Feeds the script commands that are due before this frame's step.
+    void BeforeFrame();
+    eng::World& world() { return world_; }
+    bool quitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+    nlohmann::json Summary() const;
+    std::vector<std::string> ObjectPaths() const;
+    void Shutdown();
+
+  private:
+    void loadScene(eng::World& world, int index);
+    void run(const ScriptCommand& c);
+    bool screenPointOf(const std::string& path, glm::vec2& out);
+
+    Options options_;
+    std::vector<ScriptCommand> script_;
+    std::size_t nextCommand_ = 0;
+    std::unique_ptr<eng::PreferenceStore> prefs_;
+    eng::Resources resources_;
+    eng::World world_;
+    bool quit_ = false;
+    bool releaseNext_ = false;
+    int dragFramesLeft_ = 0;
+    float dragStep_ = 0.0f;
+};

@@ -1,0 +1,64 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+#ifndef SLICEWORK_VERSION
+#define SLICEWORK_VERSION "0.0.0"
+#endif
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "slicework";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "slicework";
+    }
+    return std::filesystem::current_path() / "slicework-data";
+}
+
+ParseResult ParseOptions(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Slicework: an idle pizza factory", "slicework"};
+    app.set_version_flag("--version", SLICEWORK_VERSION);
+    app.add_flag("--headless", o.headless, "no window, no sound, simulated clock");
+    double seconds = 0.0;
+    auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of game time")
+                           ->check(CLI::PositiveNumber);
+    auto* frameOpt = app.add_option("--frame-time", o.frameTime,
+                                    "simulated frame time in seconds (default 1/60)")
+                         ->check(CLI::Range(1e-4, 1.0));
+    std::string dataDir, script, scene, assets, screenshot;
+    app.add_option("--data-dir", dataDir, "where progress and logs live");
+    app.add_option("--script", script, "scripted input")->check(CLI::ExistingFile);
+    app.add_option("--summary", o.summary, "write a JSON summary at exit ('-' for stdout)");
+    app.add_option("--seed", o.seed, "seed of every random draw");
+    app.add_option("--scene", scene, "use this game scene instead of the default")
+        ->check(CLI::ExistingFile);
+    app.add_option("--assets", assets, "use this assets folder")->check(CLI::ExistingDirectory);
+    app.add_flag("--list-objects", o.listObjects, "print every object path of the game scene");
+    app.add_flag("--reset", o.reset, "delete saved progress first");
+    app.add_option("--screenshot", screenshot, "window client: write the last frame as PNG");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, app.help()};
+    } catch (const CLI::CallForVersion&) {
+        return {std::nullopt, 0, std::string("slicework ") + SLICEWORK_VERSION + "\n"};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, 2, std::string("slicework: ") + e.what() + "\n"};
+    }
+    if (o.headless && !screenshot.empty()) {
+        return {std::nullopt, 2, "slicework: --screenshot needs the window client\n"};
+    }
+    if (!o.headless && frameOpt->count() > 0) {
+        return {std::nullopt, 2, "slicework: --frame-time is for --headless runs\n"};
+    }
+    if (secondsOpt->count() > 0) o.seconds = seconds;
+    o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    o.script = script;
+    o.scene = scene;
+    o.assets = assets;
+    o.screenshot = screenshot;
+    return {o, 0, {}};
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of slicework. Parse() never exits: it returns the options, or a message and
+// an exit status (0 for --help and --version, 2 for anything malformed).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;
+    double frameTime = 1.0 / 60.0;
+    std::filesystem::path dataDir;
+    std::filesystem::path script;
+    std::string summary;  // file, "-" for stdout, empty for none
+    std::uint32_t seed = 1;
+    std::filesystem::path scene;
+    std::filesystem::path assets;
+    bool listObjects = false;
+    bool reset = false;
+    std::filesystem::path screenshot;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+    std::string message;  // for stdout when exitCode is 0, else for stderr
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+
+// --data-dir, else $XDG_DATA_HOME/slicework, else ~/.local/share/slicework.
+std::filesystem::path DefaultDataDir();

@@ -1,0 +1,84 @@
+// slicework: the window client, or with --headless the same game on a simulated clock.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "app/Script.h"
+#include "app/WindowClient.h"
+#include "engine/core/SceneFile.h"
+
+namespace {
+
+int writeSummary(const GameSession& session, const std::string& target) {
+    const std::string text = session.Summary().dump(2) + "\n";
+    if (target == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    std::ofstream out(target);
+    if (!out || !(out << text)) {
+        std::fprintf(stderr, "slicework: cannot write the summary to %s\n", target.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int runHeadless(GameSession& session, const Options& o) {
+    eng::World& world = session.world();
+    session.Start();
+    const double limit = o.seconds.value_or(3600.0);
+    while (!session.quitRequested() && world.time().time < limit - 1e-9) {
+        session.BeforeFrame();
+        if (session.quitRequested()) break;
+        world.Frame(o.frameTime);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ParseResult parsed = ParseOptions(argc, argv);
+    if (!parsed.options) {
+        std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    const Options& o = *parsed.options;
+    std::vector<ScriptCommand> script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        std::stringstream text;
+        text << in.rdbuf();
+        ScriptParse sp = ParseScript(text.str());
+        if (!sp.error.empty()) {
+            std::fprintf(stderr, "slicework: %s: %s\n", o.script.c_str(), sp.error.c_str());
+            return 2;
+        }
+        script = std::move(sp.commands);
+    }
+    try {
+        GameSession session(o, std::move(script));
+        if (o.listObjects) {
+            eng::Log::setStderr(false);
+            session.world().LoadSceneNow(1);
+            for (const auto& p : session.ObjectPaths()) std::printf("%s\n", p.c_str());
+            return 0;
+        }
+        const int rc = o.headless ? runHeadless(session, o) : RunWindowClient(session, o);
+        session.Shutdown();
+        if (!o.summary.empty()) {
+            const int s = writeSummary(session, o.summary);
+            if (s != 0) return s;
+        }
+        return rc;
+    } catch (const eng::SceneError& e) {
+        std::fprintf(stderr, "slicework: the scene cannot be loaded: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slicework: %s\n", e.what());
+        return 1;
+    }
+}

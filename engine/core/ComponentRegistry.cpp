@@ -1,0 +1,39 @@
+#include "engine/core/ComponentRegistry.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace eng {
+
+ComponentRegistry& ComponentRegistry::instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+const ComponentType* ComponentRegistry::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::find(const std::type_info& type) const {
+    auto it = byType_.find(std::type_index(type));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+Component& ComponentRegistry::create(const ComponentType& type, GameObject& go) const {
+    std::unique_ptr<Component> c = type.create();
+    c->callbacks_ = flags_.at(&type);
+    return go.AddComponent(std::move(c));
+}
+
+void throwFieldError(const std::string& field, const std::string& problem) {
+    throw SceneError("field '" + field + "' " + problem);
+}
+
+void FieldCodec<glm::quat>::load(glm::quat& q, const nlohmann::json& j, LoadContext& ctx,
+                                 const std::string& name) {
+    glm::vec3 euler{0.0f};
+    FieldCodec<glm::vec3>::load(euler, j, ctx, name);
+    q = glm::quat(glm::radians(euler));
+}
+
+}  // namespace eng

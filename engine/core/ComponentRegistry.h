@@ -1,0 +1,237 @@
+#pragma once
+// Maps component type names to factories and field binders, so scenes can be data.
+//   ComponentRegistry::instance().add<Pizza>("Pizza")
+//       .field("pizzaType", &Pizza::pizzaType)
+//       .field("PizzaForms", &Pizza::PizzaForms);
+// - Fields of type Ref<T> (and lists of them) are written in scene files as object paths;
+//   they are resolved once the whole scene exists, and pointed into the copy by Instantiate.
+// - Enumerations are written as integers, or as names when EnumNames<E> is specialised.
+// - A component type must be copyable (Instantiate copies it) and registered before use.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class SceneError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class E>
+struct EnumNames {
+    static constexpr std::array<std::string_view, 0> names{};
+};
+
+// What a field binder may ask of the scene being loaded.
+class LoadContext {
+  public:
+    virtual ~LoadContext() = default;
+    // Called once every object of the scene exists.
+    virtual void defer(std::function<void()> resolve) = 0;
+    virtual GameObject* findObject(std::string_view path) = 0;
+};
+
+using Remap = std::function<HandleId(HandleId)>;
+
+template <class T>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
+    std::function<void(Component&, const Remap&)> remap;  // empty when the field holds no refs
+};
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view n) const {
+        for (const auto& f : fields) {
+            if (f.name == n) return &f;
+        }
+        return nullptr;
+    }
+    void remap(Component& c, const Remap& r) const {
+        for (const auto& f : fields) {
+            if (f.remap) f.remap(c, r);
+        }
+    }
+};
+
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(ComponentType& t) : type_(&t) {}
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.load = [member, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx, name);
+        };
+        if constexpr (FieldCodec<M>::kHasRefs) {
+            f.remap = [member](Component& c, const Remap& r) {
+                FieldCodec<M>::remap(static_cast<T&>(c).*member, r);
+            };
+        }
+        type_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+  private:
+    ComponentType* type_;
+};
+
+class ComponentRegistry {
+  public:
+    static ComponentRegistry& instance();
+
+    template <class T>
+    TypeBuilder<T> add(std::string name) {
+        auto t = std::make_unique<ComponentType>();
+        t->name = name;
+        t->create = [] {
+            auto c = std::make_unique<T>();
+            return std::unique_ptr<Component>(std::move(c));
+        };
+        t->clone = [](const Component& c) {
+            return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+        };
+        ComponentType& ref = *t;
+        byName_[name] = t.get();
+        byType_[std::type_index(typeid(T))] = t.get();
+        flags_[t.get()] = callbackFlagsOf<T>();
+        types_.push_back(std::move(t));
+        return TypeBuilder<T>(ref);
+    }
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(const std::type_info& type) const;
+    // Makes a component of a registered type on `go` (with its callback flags).
+    Component& create(const ComponentType& type, GameObject& go) const;
+
+  private:
+    std::vector<std::unique_ptr<ComponentType>> types_;
+    std::unordered_map<std::string, const ComponentType*> byName_;
+    std::unordered_map<std::type_index, const ComponentType*> byType_;
+    std::unordered_map<const ComponentType*, std::uint8_t> flags_;
+};
+
+// --- field codecs ---------------------------------------------------------------------------
+
+[[noreturn]] void throwFieldError(const std::string& field, const std::string& problem);
+
+template <class T>
+struct FieldCodec {
+    static constexpr bool kHasRefs = false;
+    static void load(T& v, const nlohmann::json& j, LoadContext&, const std::string& name) {
+        if constexpr (std::is_enum_v<T>) {
+            if (j.is_string()) {
+                const auto& names = EnumNames<T>::names;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    if (names[i] == j.get<std::string>()) {
+                        v = static_cast<T>(i);
+                        return;
+                    }
+                }
+                throwFieldError(name, "'" + j.get<std::string>() + "' is not a known value");
+            }
+            if (!j.is_number_integer()) throwFieldError(name, "expects a name or an integer");
+            v = static_cast<T>(j.get<int>());
+        } else if constexpr (std::is_same_v<T, bool>) {
+            if (!j.is_boolean()) throwFieldError(name, "expects true or false");
+            v = j.get<bool>();
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            if (!j.is_number()) throwFieldError(name, "expects a number");
+            v = j.get<T>();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!j.is_string()) throwFieldError(name, "expects a text");
+            v = j.get<std::string>();
+        } else {
+            static_assert(sizeof(T) == 0, "no scene codec for this field type");
+        }
+    }
+};
+
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    static constexpr bool kHasRefs = false;
+    static void load(glm::vec<N, float, glm::defaultp>& v, const nlohmann::json& j, LoadContext&,
+                     const std::string& name) {
+        if (!j.is_array() || j.size() != N) {
+            throwFieldError(name, "expects an array of " + std::to_string(N) + " numbers");
+        }
+        for (glm::length_t i = 0; i < N; ++i) v[i] = j[static_cast<std::size_t>(i)].get<float>();
+    }
+};
+
+// Rotations are written as Euler angles in degrees (x, y, z).
+template <>
+struct FieldCodec<glm::quat> {
+    static constexpr bool kHasRefs = false;
+    static void load(glm::quat& q, const nlohmann::json& j, LoadContext& ctx,
+                     const std::string& name);
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static constexpr bool kHasRefs = true;
+    static void load(Ref<T>& ref, const nlohmann::json& j, LoadContext& ctx,
+                     const std::string& name) {
+        if (j.is_null()) {
+            ref = nullptr;
+            return;
+        }
+        if (!j.is_string()) throwFieldError(name, "expects an object path");
+        Ref<T>* target = &ref;
+        ctx.defer([target, path = j.get<std::string>(), name, &ctx] {
+            GameObject* go = ctx.findObject(path);
+            if (!go) throwFieldError(name, "refers to '" + path + "', which does not exist");
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *target = Ref<GameObject>(go);
+            } else {
+                T* c = go->GetComponent<T>();
+                if (!c)
+                    throwFieldError(name, "refers to '" + path + "', which has no such component");
+                *target = Ref<T>(c);
+            }
+        });
+    }
+    static void remap(Ref<T>& ref, const Remap& r) { ref.setId(r(ref.id())); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
+    static void load(std::vector<T>& v, const nlohmann::json& j, LoadContext& ctx,
+                     const std::string& name) {
+        if (!j.is_array()) throwFieldError(name, "expects a list");
+        v.clear();
+        v.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            FieldCodec<T>::load(v[i], j[i], ctx, name + "[" + std::to_string(i) + "]");
+        }
+    }
+    static void remap(std::vector<T>& v, const Remap& r) {
+        if constexpr (kHasRefs) {
+            for (auto& e : v) FieldCodec<T>::remap(e, r);
+        }
+    }
+};
+
+}  // namespace eng

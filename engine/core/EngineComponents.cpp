@@ -1,0 +1,61 @@
+#include "engine/core/EngineComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+
+namespace eng {
+
+template <>
+struct EnumNames<Shape> {
+    static constexpr std::array<std::string_view, 5> names{"Box", "Cylinder", "Sphere", "Cone",
+                                                           "Quad"};
+};
+template <>
+struct EnumNames<TextureId> {
+    static constexpr std::array<std::string_view, 11> names{"None",     "Belt",    "Box0", "Box1",
+                                                            "Box2",     "Box3",    "Box4", "Box5",
+                                                            "Toppings", "Checker", "Count"};
+};
+
+void RegisterEngineComponents() {
+    auto& r = ComponentRegistry::instance();
+    if (r.find("BoxCollider")) return;
+    r.add<Collider>("BoxCollider")
+        .field("center", &Collider::center)
+        .field("size", &Collider::size)
+        .field("isTrigger", &Collider::isTrigger);
+    r.add<Rigidbody>("Rigidbody").field("isKinematic", &Rigidbody::isKinematic);
+    r.add<Material>("Material")
+        .field("color", &Material::color)
+        .field("texture", &Material::texture)
+        .field("mainTextureOffset", &Material::mainTextureOffset)
+        .field("mainTextureScale", &Material::mainTextureScale);
+    r.add<MeshRenderer>("MeshRenderer")
+        .field("shape", &MeshRenderer::shape)
+        .field("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .field("material", &MeshRenderer::material);
+    r.add<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip);
+    r.add<Label>("Label")
+        .field("text", &Label::text)
+        .field("screen", &Label::screen)
+        .field("size", &Label::size)
+        .field("color", &Label::color)
+        .field("centred", &Label::centred)
+        .field("worldSpace", &Label::worldSpace);
+    r.add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("screenMin", &Button::screenMin)
+        .field("screenMax", &Button::screenMax)
+        .field("color", &Button::color);
+}
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+#pragma once
+// A scene object: name, active flag, transform and components. Owned by its World.
+// - activeInHierarchy() is cached and kept up to date on SetActive and SetParent.
+// - GetComponent<T>() finds the first component of type T or implementing interface T.
+// - Objects are destroyed at the end of the frame (World::Destroy).
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+class GameObject : public Object {
+  public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    World& world() const { return *world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool destroyed() const { return destroyed_; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;
+    template <class T>
+    T& AddComponent();
+    Component& AddComponent(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // "Parent/Child/Grandchild" from the scene root.
+    std::string path() const;
+
+  private:
+    friend class World;
+    World* world_;
+    std::string name_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (activeInHierarchy_) {
+        if (T* t = GetComponent<T>()) return t;
+    }
+    for (Transform* child : transform_.children()) {
+        if (T* t = child->gameObject().GetComponentInChildren<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T& GameObject::AddComponent() {
+    auto c = std::make_unique<T>();
+    c->callbacks_ = callbackFlagsOf<T>();
+    return static_cast<T&>(AddComponent(std::move(c)));
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+#pragma once
+// Every scene object and component is an Object with a handle: a slot in one table plus a
+// generation. A Ref<T> keeps the handle, never the address, so it can tell when its target is
+// gone and throws MissingReferenceError instead of dangling.
+// - The table lives for the whole process; slots are reused with a new generation.
+// - Copying an Object gives the copy a handle of its own.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace eng {
+
+struct HandleId {
+    std::uint32_t index = 0;  // 0 is "none"
+    std::uint32_t generation = 0;
+    friend bool operator==(HandleId, HandleId) = default;
+};
+
+class Object;
+
+class HandleTable {
+  public:
+    static HandleTable& instance();
+    HandleId add(Object* object);
+    void remove(HandleId id);
+    Object* get(HandleId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
+
+  private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_{Slot{}};
+    std::vector<std::uint32_t> free_;
+};
+
+class Object {
+  public:
+    Object() : handle_(HandleTable::instance().add(this)) {}
+    Object(const Object&) : handle_(HandleTable::instance().add(this)) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() { HandleTable::instance().remove(handle_); }
+    HandleId handle() const { return handle_; }
+
+  private:
+    HandleId handle_;
+};
+
+class MissingReferenceError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void throwMissingReference(const char* typeName);
+
+template <class T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target) id_ = asObject(target)->handle();
+    }
+    Ref(T& target) : Ref(&target) {}
+
+    // Throws MissingReferenceError when the target was never set or has been destroyed.
+    T* get() const {
+        T* t = tryGet();
+        if (!t) throwMissingReference(typeid(T).name());
+        return t;
+    }
+    T* tryGet() const {
+        Object* o = HandleTable::instance().get(id_);
+        if (!o) return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return static_cast<T*>(o);
+        } else {
+            return dynamic_cast<T*>(o);
+        }
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return tryGet() != nullptr; }
+    HandleId id() const { return id_; }
+    void setId(HandleId id) { id_ = id; }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+
+  private:
+    static const Object* asObject(const T* t) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return t;
+        } else {
+            return dynamic_cast<const Object*>(t);
+        }
+    }
+    HandleId id_;
+};
+
+}  // namespace eng

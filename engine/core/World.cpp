@@ -1,0 +1,416 @@
+#include "engine/core/World.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/tween/TweenManager.h"
+
+namespace eng {
+
+std::string typeNameOf(const Component& c) {
+    if (const ComponentType* t = ComponentRegistry::instance().find(typeid(c))) return t->name;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(
+        abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && d ? d.get() : typeid(c).name();
+}
+
+World::World() : physics_(std::make_unique<Physics>()), tweens_(std::make_unique<TweenManager>()) {
+    objects_.reserve(1024);
+    updaters_.reserve(1024);
+    fixedUpdaters_.reserve(1024);
+    pendingStart_.reserve(1024);
+    destroyQueue_.reserve(64);
+}
+
+World::~World() {
+    routines_.Clear();
+    tweens_->Clear();
+    // Children go with their roots; OnDestroy is not called at teardown.
+    for (auto& o : objects_) o->transform_.children_.clear();
+    objects_.clear();
+}
+
+PreferenceStore& World::prefs() {
+    if (!prefs_) throw std::logic_error("This world has no preference store");
+    return *prefs_;
+}
+
+Resources& World::resources() {
+    if (!resources_) throw std::logic_error("This world has no resources folder");
+    return *resources_;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& go = *objects_.back();
+    if (parent) {
+        go.transform_.SetParent(parent, false);
+        go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    }
+    if (loading_) loadedObjects_.push_back(&go);
+    return go;
+}
+
+void World::registerComponent(Component& c) {
+    if (c.callbacks_ & kWantsUpdate) updaters_.push_back(&c);
+    if (c.callbacks_ & kWantsFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (!loading_ && c.gameObject().activeInHierarchy_) activateComponent(c);
+}
+
+void World::activateComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        pendingStart_.push_back(c.handle());
+        guarded(c, "Awake", [&] { c.Awake(); });
+    }
+    // Awake may have deactivated the object or disabled the component.
+    if (c.enabled_ && !c.enabledCalled_ && c.gameObject().activeInHierarchy_) {
+        c.enabledCalled_ = true;
+        guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void World::deactivateComponent(Component& c) {
+    routines_.StopAllOf(c.handle());
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void World::setActive(GameObject& go, bool active) {
+    if (go.activeSelf_ == active) return;
+    go.activeSelf_ = active;
+    const Transform* parent = go.transform_.parent();
+    const bool now = active && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now != go.activeInHierarchy_) propagate(go, now);
+}
+
+void World::parentChanged(GameObject& go) {
+    const Transform* parent = go.transform_.parent();
+    const bool now = go.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now != go.activeInHierarchy_) propagate(go, now);
+}
+
+void World::propagate(GameObject& go, bool active) {
+    go.activeInHierarchy_ = active;
+    if (!loading_) {
+        // Index loops: a call may add components to this object.
+        for (std::size_t i = 0; i < go.components_.size(); ++i) {
+            if (!go.activeInHierarchy_ && active) break;
+            Component& c = *go.components_[i];
+            if (active) {
+                activateComponent(c);
+            } else {
+                deactivateComponent(c);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < go.transform_.children_.size(); ++i) {
+        GameObject& child = go.transform_.children_[i]->gameObject();
+        if (child.activeSelf_ && child.activeInHierarchy_ != active) propagate(child, active);
+    }
+}
+
+void World::setComponentEnabled(Component& c, bool on) {
+    if (c.enabled_ == on) return;
+    c.enabled_ = on;
+    if (loading_ || !c.gameObject().activeInHierarchy_) return;
+    if (on) {
+        activateComponent(c);
+    } else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void World::endLoading() {
+    if (--loading_ > 0) return;
+    // Scene order: objects as the file lists them, components in order.
+    std::vector<GameObject*> loaded;
+    loaded.swap(loadedObjects_);
+    for (GameObject* go : loaded) {
+        if (go->destroyed_ || !go->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            if (!go->activeInHierarchy_) break;
+            activateComponent(*go->components_[i]);
+        }
+    }
+}
+
+GameObject& World::cloneTree(const GameObject& original, Transform* parent,
+                             std::vector<std::pair<HandleId, HandleId>>& map) {
+    objects_.push_back(std::make_unique<GameObject>(*this, original.name_));
+    GameObject& copy = *objects_.back();
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform_.localPosition = original.transform_.localPosition;
+    copy.transform_.localRotation = original.transform_.localRotation;
+    copy.transform_.localScale = original.transform_.localScale;
+    // Linked directly: the copy is activated only once it exists whole.
+    copy.activeInHierarchy_ = false;
+    if (parent) {
+        copy.transform_.parent_ = parent;
+        parent->children_.push_back(&copy.transform_);
+    }
+    map.emplace_back(original.handle(), copy.handle());
+    auto& registry = ComponentRegistry::instance();
+    for (const auto& c : original.components_) {
+        const ComponentType* type = registry.find(typeid(*c));
+        if (!type) {
+            throw std::logic_error("Cannot copy component " + typeNameOf(*c) +
+                                   ": its type is not registered");
+        }
+        std::unique_ptr<Component> cc = type->clone(*c);
+        cc->callbacks_ = c->callbacks_;
+        map.emplace_back(c->handle(), cc->handle());
+        cc->owner_ = &copy;
+        copy.components_.push_back(std::move(cc));
+    }
+    for (const Transform* child : original.transform_.children_) {
+        cloneTree(child->gameObject(), &copy.transform_, map);
+    }
+    return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    cloneMap_.clear();
+    GameObject& copy = cloneTree(original, parent, cloneMap_);
+    std::sort(cloneMap_.begin(), cloneMap_.end(),
+              [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+    auto remap = [this](HandleId id) {
+        auto it =
+            std::lower_bound(cloneMap_.begin(), cloneMap_.end(), id,
+                             [](const auto& p, HandleId v) { return p.first.index < v.index; });
+        return it != cloneMap_.end() && it->first == id ? it->second : id;
+    };
+    auto& registry = ComponentRegistry::instance();
+    // Walk the copies to point their references into the copy and register them.
+    std::vector<GameObject*> stack{&copy};
+    std::vector<GameObject*> order;
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        order.push_back(go);
+        for (auto it = go->transform_.children_.rbegin(); it != go->transform_.children_.rend();
+             ++it) {
+            stack.push_back(&(*it)->gameObject());
+        }
+    }
+    for (GameObject* go : order) {
+        for (auto& c : go->components_) registry.find(typeid(*c))->remap(*c, remap);
+    }
+    for (GameObject* go : order) {
+        for (auto& c : go->components_) {
+            if (c->callbacks_ & kWantsUpdate) updaters_.push_back(c.get());
+            if (c->callbacks_ & kWantsFixedUpdate) fixedUpdaters_.push_back(c.get());
+        }
+        if (loading_) loadedObjects_.push_back(go);
+    }
+    parentChanged(copy);
+    return copy;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    destroyQueue_.push_back(&object);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    Transform* t = &object.transform_;
+    while (t->parent()) t = t->parent();
+    t->gameObject().persistent_ = true;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const GameObject* current = nullptr;
+    for (const auto& o : objects_) {
+        if (!o->transform_.parent() && !o->destroyed_ && o->name_ == head) {
+            current = o.get();
+            break;
+        }
+    }
+    std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+    while (current && !rest.empty()) {
+        const std::size_t s = rest.find('/');
+        const std::string_view name = rest.substr(0, s);
+        const GameObject* next = nullptr;
+        for (const Transform* child : current->transform_.children_) {
+            if (child->gameObject().name_ == name && !child->gameObject().destroyed_) {
+                next = &child->gameObject();
+                break;
+            }
+        }
+        current = next;
+        rest = s == std::string_view::npos ? "" : rest.substr(s + 1);
+    }
+    return const_cast<GameObject*>(current);
+}
+
+std::vector<GameObject*> World::roots() const {
+    std::vector<GameObject*> r;
+    for (const auto& o : objects_) {
+        if (!o->transform_.parent()) r.push_back(o.get());
+    }
+    return r;
+}
+
+void World::destroyNow(GameObject& go) {
+    if (go.activeInHierarchy_) propagate(go, false);
+    // Children first, so no component outlives the object it sits under.
+    while (!go.transform_.children_.empty()) {
+        GameObject& child = go.transform_.children_.back()->gameObject();
+        destroyNow(child);
+    }
+    for (auto& c : go.components_) {
+        if (c->awoken_) guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        routines_.StopAllOf(c->handle());
+        invokes_.CancelAllOf(c->handle());
+    }
+    go.transform_.SetParent(nullptr, false);
+    go.destroyed_ = true;
+    listsDirty_ = true;
+    for (auto& c : go.components_) {
+        std::replace(updaters_.begin(), updaters_.end(), c.get(), static_cast<Component*>(nullptr));
+        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), c.get(),
+                     static_cast<Component*>(nullptr));
+    }
+}
+
+void World::flushDestroyed() {
+    if (!destroyQueue_.empty()) {
+        std::vector<GameObject*> queue;
+        queue.swap(destroyQueue_);
+        for (GameObject* go : queue) destroyNow(*go);
+        queue.clear();
+        if (destroyQueue_.capacity() < queue.capacity()) destroyQueue_.swap(queue);
+    }
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    std::erase(updaters_, nullptr);
+    std::erase(fixedUpdaters_, nullptr);
+    std::erase_if(loadedObjects_, [](GameObject* g) { return g->destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void World::unloadScene() {
+    for (auto& o : objects_) {
+        if (!o->transform_.parent() && !o->persistent_ && !o->destroyed_) {
+            o->destroyed_ = true;
+            destroyQueue_.push_back(o.get());
+        }
+    }
+    flushDestroyed();
+}
+
+void World::LoadSceneNow(int buildIndex) {
+    if (prefs_) prefs_->Flush();
+    unloadScene();
+    tweens_->Clear();
+    activeScene_ = buildIndex;
+    if (!sceneLoader_) throw std::logic_error("No scene loader is set");
+    sceneLoader_(*this, buildIndex);
+}
+
+void World::StartRoutine(Component& owner, Routine routine) {
+    if (!owner.gameObject().activeInHierarchy_) {
+        Log::warn("Routine not started: '{}' is inactive", owner.gameObject().path());
+        return;
+    }
+    RoutineScheduler::Clock clock{time_.time, time_.unscaledTime, time_.frameCount};
+    routines_.Start(owner, std::move(routine), clock);
+}
+
+void World::logFailure(Component& c, const char* phase, const char* what) {
+    Log::error("{} in {}.{} on '{}'", what, typeNameOf(c), phase,
+               c.owner_ ? c.gameObject().path() : std::string("?"));
+}
+
+void World::runStarts() {
+    for (std::size_t i = 0; i < pendingStart_.size();) {
+        auto* c = static_cast<Component*>(HandleTable::instance().get(pendingStart_[i]));
+        if (!c || c->gameObject().destroyed_) {
+            pendingStart_[i] = pendingStart_.back();
+            pendingStart_.pop_back();
+            continue;
+        }
+        if (c->enabled_ && c->gameObject().activeInHierarchy_) {
+            // Keep scene order: remove by shifting, Start may append more.
+            pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+            c->started_ = true;
+            guarded(*c, "Start", [&] { c->Start(); });
+            continue;
+        }
+        ++i;
+    }
+}
+
+void World::fixedStep() {
+    time_.fixedTime += Time::kFixedDeltaTime;
+    ++time_.fixedStepCount;
+    const std::size_t n = fixedUpdaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = fixedUpdaters_[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
+        guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    }
+    physics_->Step(*this);
+}
+
+void World::Step(double unscaledDeltaTime) {
+    const double dt = std::min(unscaledDeltaTime, Time::kMaximumDeltaTime);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = unscaledDeltaTime;
+    time_.unscaledTime += unscaledDeltaTime;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    runStarts();
+    fixedAccumulator_ += time_.deltaTime;
+    // A small epsilon keeps 0.02 s steps from drifting a step late on rounding.
+    while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-9) {
+        fixedAccumulator_ -= Time::kFixedDeltaTime;
+        fixedStep();
+    }
+    runStarts();
+
+    const std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
+        guarded(*c, "Update", [&] { c->Update(); });
+    }
+
+    routines_.Tick(RoutineScheduler::Clock{time_.time, time_.unscaledTime, time_.frameCount});
+    invokes_.Tick(time_.time, [this](const Callback& call) {
+        auto* owner = static_cast<Component*>(HandleTable::instance().get(call.owner()));
+        if (owner) guarded(*owner, "delayed call", [&] { call(); });
+    });
+    tweens_->Tick(*this, time_.deltaTime, unscaledDeltaTime);
+}
+
+void World::EndFrame() {
+    flushDestroyed();
+    if (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(index);
+    }
+    if (prefs_) prefs_->Tick(time_.unscaledDeltaTime);
+}
+
+void World::Frame(double unscaledDeltaTime) {
+    Step(unscaledDeltaTime);
+    EndFrame();
+}
+
+}  // namespace eng

@@ -1,0 +1,149 @@
+#pragma once
+// The running game: every live object, the clock and the engine services.
+//
+// One frame, in this order (Frame = Step then EndFrame; the window client draws in between):
+//  1. the clock advances by the frame time (scaled by timeScale, capped at kMaximumDeltaTime);
+//  2. Start for every component that is active, enabled and not yet started;
+//  3. as many fixed steps of 0.02 s as scaled time owes: FixedUpdate of every started
+//     component, then the physics step with its trigger-enter calls;
+//  4. Start again, for components created during the fixed steps;
+//  5. Update of every started component;
+//  6. routines, then delayed calls, then tweens;
+//  7. (drawing and the immediate-mode GUI pass, window client only);
+//  8. end of frame: destroyed objects go, a requested scene load happens, preferences flush
+//     when a second has passed.
+// Lifecycle: Awake when a component is created on an active object, or at its object's first
+// activation; while a scene loads, every Awake (with OnEnable) runs in scene order once the
+// whole scene exists. OnEnable/OnDisable on each activation change. Inactive objects get no
+// calls. Every component call is guarded: an exception is logged and the frame goes on.
+#include "engine/core/GameObject.h"
+#include "engine/core/InvokeQueue.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Physics;
+class TweenManager;
+class PreferenceStore;
+class Resources;
+
+std::string typeNameOf(const Component& c);
+
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Physics& physics() { return *physics_; }
+    TweenManager& tweens() { return *tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+    InvokeQueue& invokes() { return invokes_; }
+    std::mt19937& random() { return random_; }
+    Pointer& pointer() { return pointer_; }
+    void seed(std::uint32_t s) { random_.seed(s); }
+    // Throws when no store was given (a world made for a test that needs none).
+    PreferenceStore& prefs();
+    void setPrefs(PreferenceStore* store) { prefs_ = store; }
+    Resources& resources();
+    void setResources(Resources* r) { resources_ = r; }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Copies `original` and its children with their components; references between objects
+    // of the copied tree are pointed at the copies. The copy keeps the original's active flags.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    void Destroy(GameObject& object);
+    void DontDestroyOnLoad(GameObject& object);
+    GameObject* Find(std::string_view path) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t objectCount() const { return objects_.size(); }
+    std::vector<GameObject*> roots() const;
+
+    // Scene loading. While loading, Awake waits until the whole scene exists.
+    void beginLoading() { ++loading_; }
+    void endLoading();
+    bool loading() const { return loading_ > 0; }
+    using SceneLoader = std::function<void(World&, int buildIndex)>;
+    void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+    // Replaces the scene at the end of this frame; objects marked to survive stay.
+    void LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+    // Replaces the scene now (start-up, tests).
+    void LoadSceneNow(int buildIndex);
+    int activeScene() const { return activeScene_; }
+
+    // The frame.
+    void Frame(double unscaledDeltaTime);
+    void Step(double unscaledDeltaTime);
+    void EndFrame();
+
+    void StartRoutine(Component& owner, Routine routine);
+    // Runs f() and logs any exception as the failure of `phase` of component c.
+    template <class F>
+    void guarded(Component& c, const char* phase, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            logFailure(c, phase, e.what());
+        }
+    }
+    void logFailure(Component& c, const char* phase, const char* what);
+
+    // Called by GameObject and Component; not for game code.
+    void registerComponent(Component& c);
+    void setActive(GameObject& go, bool active);
+    void setComponentEnabled(Component& c, bool on);
+    void parentChanged(GameObject& go);
+
+  private:
+    void propagate(GameObject& go, bool active);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void runStarts();
+    void fixedStep();
+    void destroyNow(GameObject& go);
+    void flushDestroyed();
+    void unloadScene();
+    GameObject& cloneTree(const GameObject& original, Transform* parent,
+                          std::vector<std::pair<HandleId, HandleId>>& map);
+
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<TweenManager> tweens_;
+    RoutineScheduler routines_;
+    InvokeQueue invokes_;
+    std::mt19937 random_{12345u};
+    Pointer pointer_;
+    PreferenceStore* prefs_ = nullptr;
+    Resources* resources_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<HandleId> pendingStart_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<GameObject*> loadedObjects_;
+    std::vector<std::pair<HandleId, HandleId>> cloneMap_;
+    bool listsDirty_ = false;
+    int loading_ = 0;
+    SceneLoader sceneLoader_;
+    int pendingScene_ = -1;
+    int activeScene_ = -1;
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+#pragma once
+// The primary pointer as the game reads it: position in pixels (origin bottom left), whether it
+// is held, and the press and release edges of this frame. The window client or the script fills
+// it before each frame; touch input components read it.
+#include <glm/glm.hpp>
+
+namespace eng {
+
+struct Pointer {
+    glm::vec2 position{0.0f};
+    glm::vec2 screenSize{540.0f, 960.0f};
+    bool held = false;
+    bool pressed = false;   // went down this frame
+    bool released = false;  // went up this frame
+    int touchCount() const { return held || released ? 1 : 0; }
+    float axisMouseX = 0.0f;  // horizontal movement this frame, in the engine's "Mouse X" units
+
+    void beginFrame() {
+        pressed = false;
+        released = false;
+        axisMouseX = 0.0f;
+    }
+};
+
+}  // namespace eng

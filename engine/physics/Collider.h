@@ -1,0 +1,46 @@
+#pragma once
+// A box collider (a sphere where a part needs one is its bounding box). Axis-aligned in the
+// world: the object's scale applies, its rotation does not. Registered with the physics while
+// its object is active and the collider enabled.
+// - A trigger reports OnTriggerEnter when an overlap with a collider begins, provided one of
+//   the two belongs to a moving body (a Rigidbody on its object or a parent).
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+struct Bounds {
+    glm::vec3 min{0.0f}, max{0.0f};
+    bool overlaps(const Bounds& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+};
+
+class Collider : public Component {
+  public:
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+    bool isTrigger = false;
+
+    Bounds worldBounds() const;
+    bool attachedToBody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class Physics;
+    int physicsSlot_ = -1;
+};
+
+using BoxCollider = Collider;
+
+// Marks a moving body; the game moves it by its transform (kinematic).
+class Rigidbody : public Component {
+  public:
+    bool isKinematic = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+Bounds Collider::worldBounds() const {
+    const Transform& t = transform();
+    const glm::vec3 s = glm::abs(t.lossyScale());
+    const glm::vec3 c = t.TransformPoint(center);
+    const glm::vec3 half = 0.5f * size * s;
+    return Bounds{c - half, c + half};
+}
+
+bool Collider::attachedToBody() const {
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<Rigidbody>()) return true;
+    }
+    return false;
+}
+
+void Collider::OnEnable() {
+    world().physics().Add(*this);
+}
+void Collider::OnDisable() {
+    world().physics().Remove(*this);
+}
+
+Physics::Physics() {
+    slots_.reserve(2048);
+    order_.reserve(2048);
+    pairs_.reserve(1024);
+    previous_.reserve(1024);
+    entered_.reserve(256);
+}
+
+void Physics::Add(Collider& c) {
+    if (c.physicsSlot_ >= 0) return;
+    int slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<int>(slots_.size());
+        slots_.emplace_back();
+    }
+    Entry& e = slots_[static_cast<std::size_t>(slot)];
+    e.collider = &c;
+    e.id = c.handle();
+    e.trigger = c.isTrigger;
+    e.body = c.attachedToBody();
+    c.physicsSlot_ = slot;
+    order_.push_back(slot);
+    ++count_;
+}
+
+void Physics::Remove(Collider& c) {
+    if (c.physicsSlot_ < 0) return;
+    const int slot = c.physicsSlot_;
+    slots_[static_cast<std::size_t>(slot)] = Entry{};
+    freeSlots_.push_back(slot);
+    std::erase(order_, slot);
+    // Forget its pairs now: the slot may be reused before the next step.
+    std::erase_if(previous_, [slot](std::uint64_t k) {
+        return int(k >> 32) == slot || int(k & 0xffffffffu) == slot;
+    });
+    c.physicsSlot_ = -1;
+    --count_;
+}
+
+static std::uint64_t pairKey(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+
+void Physics::Step(World& world) {
+    for (int s : order_) {
+        Entry& e = slots_[static_cast<std::size_t>(s)];
+        e.trigger = e.collider->isTrigger;
+        e.bounds = e.collider->worldBounds();
+    }
+    // Nearly sorted from the last step: insertion sort is close to linear here.
+    for (std::size_t i = 1; i < order_.size(); ++i) {
+        const int v = order_[i];
+        const float z = slots_[static_cast<std::size_t>(v)].bounds.min.z;
+        std::size_t j = i;
+        while (j > 0 && slots_[static_cast<std::size_t>(order_[j - 1])].bounds.min.z > z) {
+            order_[j] = order_[j - 1];
+            --j;
+        }
+        order_[j] = v;
+    }
+    pairs_.clear();
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const Entry& a = slots_[static_cast<std::size_t>(order_[i])];
+        for (std::size_t j = i + 1; j < order_.size(); ++j) {
+            const Entry& b = slots_[static_cast<std::size_t>(order_[j])];
+            if (b.bounds.min.z > a.bounds.max.z) break;
+            if (!(a.trigger || b.trigger) || !(a.body || b.body)) continue;
+            if (a.bounds.overlaps(b.bounds)) pairs_.push_back(pairKey(order_[i], order_[j]));
+        }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    entered_.clear();
+    std::set_difference(pairs_.begin(), pairs_.end(), previous_.begin(), previous_.end(),
+                        std::back_inserter(entered_));
+    std::swap(previous_, pairs_);
+    for (std::uint64_t key : entered_) {
+        const int sa = int(key >> 32), sb = int(key & 0xffffffffu);
+        const HandleId ia = slots_[static_cast<std::size_t>(sa)].id;
+        const HandleId ib = slots_[static_cast<std::size_t>(sb)].id;
+        auto* ca = static_cast<Collider*>(HandleTable::instance().get(ia));
+        auto* cb = static_cast<Collider*>(HandleTable::instance().get(ib));
+        if (!ca || !cb) continue;
+        ++enterEvents_;
+        for (auto [self, other] : {std::pair{ca, cb}, std::pair{cb, ca}}) {
+            GameObject& go = self->gameObject();
+            for (std::size_t k = 0; k < go.components().size(); ++k) {
+                Component& c = *go.components()[k];
+                if (!(c.callbackFlags() & kWantsTrigger)) continue;
+                // A call may have hidden either side: the overlap is then over.
+                if (!HandleTable::instance().get(ib) || !HandleTable::instance().get(ia)) break;
+                if (!ca->gameObject().activeInHierarchy() || !cb->gameObject().activeInHierarchy())
+                    break;
+                world.guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(*other); });
+            }
+        }
+    }
+}
+
+std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                           float maxDistance) const {
+    const glm::vec3 d = glm::normalize(direction);
+    std::optional<RaycastHit> best;
+    for (int s : order_) {
+        const Entry& e = slots_[static_cast<std::size_t>(s)];
+        const Bounds b = e.collider->worldBounds();
+        float tmin = 0.0f, tmax = maxDistance;
+        bool hit = true;
+        for (int axis = 0; axis < 3 && hit; ++axis) {
+            if (std::abs(d[axis]) < 1e-9f) {
+                if (origin[axis] < b.min[axis] || origin[axis] > b.max[axis]) hit = false;
+                continue;
+            }
+            float t1 = (b.min[axis] - origin[axis]) / d[axis];
+            float t2 = (b.max[axis] - origin[axis]) / d[axis];
+            if (t1 > t2) std::swap(t1, t2);
+            tmin = std::max(tmin, t1);
+            tmax = std::min(tmax, t2);
+            if (tmin > tmax) hit = false;
+        }
+        if (hit && (!best || tmin < best->distance)) {
+            best = RaycastHit{e.collider, origin + d * tmin, tmin};
+        }
+    }
+    return best;
+}
+
+}  // namespace eng

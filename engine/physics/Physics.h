@@ -1,0 +1,55 @@
+#pragma once
+// Trigger events and ray casts over the registered colliders.
+// - Step() finds every overlapping (trigger, collider) pair by a sweep along z (everything in
+//   this game moves along z), compares with the pairs of the previous step and calls
+//   OnTriggerEnter on both objects' components for each pair that is new. A pair whose
+//   collider was disabled or hidden is forgotten, so it enters again when it comes back.
+// - Raycast() returns the nearest hit among registered colliders, triggers included.
+// - Nothing allocates per step once the lists have grown to the scene's size.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+
+namespace eng {
+
+class World;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    float distance = 0.0f;
+};
+
+class Physics {
+  public:
+    Physics();
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Step(World& world);
+    std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                      float maxDistance = 1e9f) const;
+    std::size_t colliderCount() const { return count_; }
+    std::int64_t enterEvents() const { return enterEvents_; }
+
+  private:
+    struct Entry {
+        Collider* collider = nullptr;
+        HandleId id;
+        Bounds bounds;
+        bool trigger = false;
+        bool body = false;
+    };
+    std::vector<Entry> slots_;  // by Collider::physicsSlot_
+    std::vector<int> freeSlots_;
+    std::vector<int> order_;  // live slots sorted by bounds.min.z
+    std::vector<std::uint64_t> pairs_, previous_, entered_;
+    std::size_t count_ = 0;
+    std::int64_t enterEvents_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,436 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace eng {
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+    "('int','float','string')), value NOT NULL)";
+
+// A flush runs on the main thread; better to retry next second than to stall a frame.
+constexpr int kBusyTimeoutMs = 100;
+
+bool isCorrupt(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+bool sameText(const unsigned char* a, std::string_view b) {
+    return a != nullptr && std::string_view(reinterpret_cast<const char*>(a)) == b;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// SQLite opens (and on close deletes) a -wal beside any file it is given, so a file that is
+// plainly not a database is caught before SQLite sees it: its journal survives the move aside.
+bool hasForeignHeader(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    char head[sizeof kMagic] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == 0) return false;  // empty: SQLite makes it a database
+    return in.gcount() != std::streamsize(sizeof head) ||
+           !std::equal(head, head + sizeof head, kMagic);
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32] = {};
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+
+    OpenResult r = open();
+    if (r == OpenResult::Corrupt) {
+        const std::string reason = openError_;
+        close();
+        const std::filesystem::path moved = moveAside();
+        if (moved.empty()) {
+            openError_ = reason + ", and it could not be moved aside";
+        } else {
+            Log::error("prefs: {} is unreadable ({}); moved it to {}, the game starts fresh",
+                       file_.string(), reason, moved.string());
+            r = open();
+        }
+    }
+    if (r == OpenResult::Ok) return;
+    Log::error("prefs: cannot open {} ({}); preferences will not be saved", file_.string(),
+               openError_);
+    close();
+    entries_.clear();
+}
+
+PreferenceStore::~PreferenceStore() {
+    try {
+        Flush();
+    } catch (...) {
+        // Only the logger can throw here (out of memory); the file is still consistent.
+    }
+    close();
+}
+
+PreferenceStore::OpenResult PreferenceStore::failure(int rc) {
+    openError_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return isCorrupt(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+}
+
+PreferenceStore::OpenResult PreferenceStore::open() {
+    openError_.clear();
+    entries_.clear();
+    if (hasForeignHeader(file_)) {
+        openError_ = "not an SQLite database";
+        return OpenResult::Corrupt;
+    }
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return failure(rc);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Read everything before the first write, so a file that turns out bad is moved aside as
+    // it was found.
+    bool hasTable = false;
+    if (OpenResult r = checkSchema(hasTable); r != OpenResult::Ok) return r;
+    if (hasTable) {
+        if (OpenResult r = load(); r != OpenResult::Ok) return r;
+    }
+
+    std::string mode;
+    rc = sqlite3_exec(
+        db_, "PRAGMA journal_mode=WAL",
+        [](void* out, int n, char** values, char**) {
+            if (n > 0 && values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
+    if (rc != SQLITE_OK) return failure(rc);
+    if (mode != "wal") Log::warn("prefs: {} runs in '{}' journal mode", file_.string(), mode);
+
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) ||
+        (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)))
+        return failure(rc);
+
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        {&upsert_,
+         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAll_, "DELETE FROM prefs"},
+    };
+    for (auto [stmt, sql] : statements) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) return failure(rc);
+    }
+    return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::checkSchema(bool& hasTable) {
+    struct Column {
+        std::string_view name, type;
+        bool notNull, primaryKey;
+    };
+    static constexpr Column kColumns[] = {
+        {"key", "TEXT", false, true},
+        {"kind", "TEXT", true, false},
+        {"value", "", true, false},
+    };
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return failure(rc);
+    }
+    std::size_t n = 0;
+    bool matches = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (n < std::size(kColumns)) {
+            const Column& c = kColumns[n];
+            auto text = [&](int i) {
+                const unsigned char* t = sqlite3_column_text(stmt, i);
+                return t ? std::string_view(reinterpret_cast<const char*>(t)) : std::string_view();
+            };
+            matches = matches && text(1) == c.name && equalsNoCase(text(2), c.type) &&
+                      (sqlite3_column_int(stmt, 5) != 0) == c.primaryKey &&
+                      (!c.notNull || sqlite3_column_int(stmt, 3) != 0);
+        }
+        ++n;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return failure(rc);
+    hasTable = n != 0;
+    if (hasTable && (n != std::size(kColumns) || !matches)) {
+        openError_ = "the prefs table has an unexpected layout";
+        return OpenResult::Corrupt;
+    }
+    return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::load() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return failure(rc);
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* key = sqlite3_column_text(stmt, 0);
+        if (key == nullptr) continue;
+        std::string k(reinterpret_cast<const char*>(key), sqlite3_column_bytes(stmt, 0));
+        const unsigned char* kind = sqlite3_column_text(stmt, 1);
+        const int type = sqlite3_column_type(stmt, 2);
+        Value v;
+        if (sameText(kind, "int") && type == SQLITE_INTEGER) {
+            v.kind = PrefKind::Int;
+            v.intValue = sqlite3_column_int64(stmt, 2);
+        } else if (sameText(kind, "float") && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            v.kind = PrefKind::Float;
+            v.floatValue = sqlite3_column_double(stmt, 2);
+        } else if (sameText(kind, "string") && type == SQLITE_TEXT) {
+            v.kind = PrefKind::String;
+            const unsigned char* t = sqlite3_column_text(stmt, 2);
+            v.text.assign(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt, 2));
+        } else {
+            // Hand-edited, most likely; a Set of the key overwrites the row.
+            Log::warn("prefs: ignoring '{}' in {}: its value does not match its kind", k,
+                      file_.string());
+            continue;
+        }
+        entries_.insert_or_assign(std::move(k), Entry{std::move(v), false});
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return failure(rc);
+    return OpenResult::Ok;
+}
+
+void PreferenceStore::close() {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::filesystem::path PreferenceStore::moveAside() {
+    const std::string base = file_.string() + ".corrupt-" + timestamp();
+    std::filesystem::path target = base;
+    std::error_code ec;
+    // Two bad files within one second must not overwrite each other.
+    for (int i = 1; std::filesystem::exists(target, ec); ++i)
+        target = base + "-" + std::to_string(i);
+
+    std::filesystem::rename(file_, target, ec);
+    if (ec) return {};
+    // The siblings keep their suffix so the moved file still opens with its journal.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path from = file_.string() + suffix;
+        if (!std::filesystem::exists(from, ec)) continue;
+        std::filesystem::rename(from, target.string() + suffix, ec);
+        if (ec) std::filesystem::remove(from, ec);  // a stale journal would poison the new file
+    }
+    return target;
+}
+
+const PreferenceStore::Value* PreferenceStore::find(std::string_view key, PrefKind kind) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.value.kind != kind) return nullptr;
+    return &it->second.value;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    const Value* v = find(key, PrefKind::Int);
+    if (!v) return defaultValue;
+    return int(std::clamp<std::int64_t>(v->intValue, INT_MIN, INT_MAX));
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* v = find(key, PrefKind::Float);
+    return v ? float(v->floatValue) : defaultValue;
+}
+
+double PreferenceStore::GetDouble(std::string_view key, double defaultValue) const {
+    const Value* v = find(key, PrefKind::Float);
+    return v ? v->floatValue : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Value* v = find(key, PrefKind::String);
+    return std::string(v ? std::string_view(v->text) : defaultValue);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return entries_.contains(key);
+}
+
+PreferenceStore::Entry& PreferenceStore::entryFor(std::string_view key, bool& fresh) {
+    auto it = entries_.find(key);
+    fresh = it == entries_.end();
+    if (fresh) {
+        it = entries_.emplace(std::string(key), Entry{}).first;
+        if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
+    }
+    return it->second;
+}
+
+void PreferenceStore::markDirty(Entry& entry) {
+    entry.dirty = true;
+    dirty_ = true;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int v) {
+    bool fresh = false;
+    Entry& e = entryFor(key, fresh);
+    if (!fresh && e.value.kind == PrefKind::Int && e.value.intValue == v) return;
+    e.value.kind = PrefKind::Int;
+    e.value.intValue = v;
+    e.value.text.clear();
+    markDirty(e);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float v) {
+    SetDouble(key, double(v));
+}
+
+void PreferenceStore::SetDouble(std::string_view key, double v) {
+    // SQLite stores NaN as NULL, which the table refuses: the write would fail forever.
+    if (std::isnan(v)) {
+        Log::warn("prefs: ignoring NaN for '{}'", key);
+        return;
+    }
+    bool fresh = false;
+    Entry& e = entryFor(key, fresh);
+    // Bitwise, so that -0.0 replaces 0.0.
+    if (!fresh && e.value.kind == PrefKind::Float &&
+        std::bit_cast<std::uint64_t>(e.value.floatValue) == std::bit_cast<std::uint64_t>(v))
+        return;
+    e.value.kind = PrefKind::Float;
+    e.value.floatValue = v;
+    e.value.text.clear();
+    markDirty(e);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view v) {
+    bool fresh = false;
+    Entry& e = entryFor(key, fresh);
+    if (!fresh && e.value.kind == PrefKind::String && e.value.text == v) return;
+    e.value.kind = PrefKind::String;
+    e.value.text.assign(v);
+    markDirty(e);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    if (!clearAll_)
+        deleted_.insert(std::move(entries_.extract(it).key()));
+    else
+        entries_.erase(it);
+    dirty_ = true;
+}
+
+void PreferenceStore::DeleteAll() {
+    entries_.clear();
+    deleted_.clear();
+    clearAll_ = true;
+    dirty_ = true;
+}
+
+void PreferenceStore::Tick(double realSeconds) {
+    if (realSeconds > 0.0) sinceWrite_ += realSeconds;
+    if (dirty_ && sinceWrite_ >= 1.0) Flush();
+}
+
+bool PreferenceStore::run(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+void PreferenceStore::Flush() {
+    if (!dirty_ || db_ == nullptr) return;
+    // A failed attempt also waits a second, so a locked file is not hammered every frame.
+    sinceWrite_ = 0.0;
+
+    bool ok = run(begin_);
+    if (ok && clearAll_) ok = run(deleteAll_);
+    for (auto it = deleted_.begin(); ok && it != deleted_.end(); ++it) {
+        sqlite3_bind_text(delete_, 1, it->data(), int(it->size()), SQLITE_STATIC);
+        ok = run(delete_);
+    }
+    for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
+        if (!it->second.dirty) continue;
+        const Value& v = it->second.value;
+        sqlite3_bind_text(upsert_, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
+        const std::string_view kind = kindName(v.kind);
+        sqlite3_bind_text(upsert_, 2, kind.data(), int(kind.size()), SQLITE_STATIC);
+        switch (v.kind) {
+            case PrefKind::Int:
+                sqlite3_bind_int64(upsert_, 3, v.intValue);
+                break;
+            case PrefKind::Float:
+                sqlite3_bind_double(upsert_, 3, v.floatValue);
+                break;
+            case PrefKind::String:
+                sqlite3_bind_text(upsert_, 3, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+                break;
+        }
+        ok = run(upsert_);
+    }
+    if (ok) ok = run(commit_);
+    if (!ok) {
+        std::string why = sqlite3_errmsg(db_);
+        if (sqlite3_get_autocommit(db_) == 0) run(rollback_);
+        Log::error("prefs: writing {} failed ({}); will retry", file_.string(), why);
+        return;
+    }
+
+    for (auto& [key, entry] : entries_) entry.dirty = false;
+    deleted_.clear();
+    clearAll_ = false;
+    dirty_ = false;
+    ++writeCount_;
+}
+
+std::string_view PreferenceStore::kindName(PrefKind kind) {
+    switch (kind) {
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::String:
+            return "string";
+    }
+    return "";
+}
+
+}  // namespace eng

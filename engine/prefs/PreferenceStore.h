@@ -1,0 +1,108 @@
+#pragma once
+// Key-value preferences kept in <data folder>/prefs.sqlite3, one table:
+//   prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN ('int','float','string')),
+//         value NOT NULL)
+// - The whole table is loaded at open; every Get is served from memory.
+// - 'int' is INTEGER (64-bit in the file, 32-bit here), 'float' is REAL (double precision, so
+//   GetDouble sees what SetDouble stored), 'string' is TEXT. A Get under another kind than the
+//   stored one returns the default; a Set replaces kind and value.
+// - Sets only touch memory. Tick writes pending changes at most once per real second, Flush
+//   (scene end, exit, destructor) writes them now; each write is one transaction in WAL mode,
+//   so a crash loses at most the last second and never leaves a broken file.
+// - Setting an existing int/float key does not allocate: the game sets keys every frame.
+// - A file SQLite cannot read, or whose prefs table has other columns, is moved aside to
+//   prefs.sqlite3.corrupt-<YYYYmmdd-HHMMSS> (with its -wal/-shm) and the game starts fresh.
+//   A failed write is logged and retried later; Tick and Flush never throw.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+enum class PrefKind : std::uint8_t { Int, Float, String };
+
+class PreferenceStore {
+  public:
+    // What ForEach hands out; only the field matching kind is meaningful.
+    struct Value {
+        PrefKind kind = PrefKind::Int;
+        std::int64_t intValue = 0;
+        double floatValue = 0.0;
+        std::string text;
+    };
+
+    explicit PreferenceStore(std::filesystem::path file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    double GetDouble(std::string_view key, double defaultValue = 0.0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+
+    void SetInt(std::string_view key, int v);
+    void SetFloat(std::string_view key, float v);
+    void SetDouble(std::string_view key, double v);
+    void SetString(std::string_view key, std::string_view v);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    void Tick(double realSeconds);
+    void Flush();
+
+    // Every key in key order: f(std::string_view key, const Value& value).
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const auto& [key, entry] : entries_) f(std::string_view(key), entry.value);
+    }
+
+    static std::string_view kindName(PrefKind kind);
+    std::int64_t writeCount() const { return writeCount_; }
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    struct Entry {
+        Value value;
+        bool dirty = false;
+    };
+    enum class OpenResult { Ok, Corrupt, Failed };
+
+    OpenResult open();
+    OpenResult checkSchema(bool& hasTable);
+    OpenResult load();
+    OpenResult failure(int rc);
+    void close();
+    std::filesystem::path moveAside();
+    Entry& entryFor(std::string_view key, bool& fresh);
+    void markDirty(Entry& entry);
+    bool run(sqlite3_stmt* stmt);
+    const Value* find(std::string_view key, PrefKind kind) const;
+
+    std::filesystem::path file_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::set<std::string, std::less<>> deleted_;  // removed since the last write
+    bool clearAll_ = false;                       // DeleteAll since the last write
+    bool dirty_ = false;
+    double sinceWrite_ = 0.0;
+    std::int64_t writeCount_ = 0;
+    std::string openError_;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+}  // namespace eng

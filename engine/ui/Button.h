@@ -1,0 +1,24 @@
+#pragma once
+// A screen-space button: listeners run in order when it is pressed while its object is active
+// and it is interactable. Listeners are bound at start by the components that own them.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class Button : public Component {
+  public:
+    bool interactable = true;
+    glm::vec2 screenMin{0.0f}, screenMax{0.0f};  // normalised, origin bottom left
+    glm::vec4 color{0.9f, 0.9f, 0.9f, 1.0f};
+    std::vector<Callback> onClick;
+
+    void AddListener(Callback c) { onClick.push_back(c); }
+    // Returns false when the press was refused (hidden or not interactable).
+    bool Press();
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#pragma once
+// The revenue computation's singleton and the three factory-wide multipliers (each 1 or 2)
+// that lines, stations and the revenue read.
+#include "engine/core/Component.h"
+
+class CoinGenerationSpeed : public eng::Component {
+  public:
+    static inline eng::Ref<CoinGenerationSpeed> Instance;
+
+    float touchSpeed = 1.0f;
+    float doubleReward = 1.0f;
+    float doubleSpeed = 1.0f;
+
+    void Awake() override { Instance = this; }
+};

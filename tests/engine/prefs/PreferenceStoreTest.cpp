@@ -1,0 +1,466 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::PreferenceStore;
+using eng::PrefKind;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+    "('int','float','string')), value NOT NULL)";
+
+// A second connection, as another process (or a curious player) would see the file.
+class RawDb {
+  public:
+    explicit RawDb(const fs::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << file;
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    Rows query(const char* sql) {
+        Rows rows;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+            return rows;
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            auto& row = rows.emplace_back();
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                auto* t = sqlite3_column_text(stmt, i);
+                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+            }
+        }
+        if (rc != SQLITE_DONE) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+class LogCapture {
+  public:
+    LogCapture() {
+        id_ = eng::Log::addObserver([this](eng::LogLevel level, std::string_view line) {
+            if (level == eng::LogLevel::Error) errors.emplace_back(line);
+        });
+    }
+    ~LogCapture() { eng::Log::removeObserver(id_); }
+    std::vector<std::string> errors;
+
+  private:
+    int id_ = 0;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("slicework-prefs-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device{}()));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The data folder does not exist yet: the store has to make it.
+    fs::path file(const std::string& sub = "data") const { return dir_ / sub / "prefs.sqlite3"; }
+
+    fs::path dir_;
+};
+
+using PrefValue = std::variant<int, float, double, std::string>;
+
+void set(PreferenceStore& s, const std::string& key, const PrefValue& v) {
+    switch (v.index()) {
+        case 0:
+            s.SetInt(key, std::get<int>(v));
+            break;
+        case 1:
+            s.SetFloat(key, std::get<float>(v));
+            break;
+        case 2:
+            s.SetDouble(key, std::get<double>(v));
+            break;
+        case 3:
+            s.SetString(key, std::get<std::string>(v));
+            break;
+    }
+}
+
+void expectHolds(const PreferenceStore& s, const std::string& key, const PrefValue& v) {
+    switch (v.index()) {
+        case 0:
+            EXPECT_EQ(s.GetInt(key, -1), std::get<int>(v));
+            break;
+        case 1:
+            EXPECT_EQ(s.GetFloat(key, -1.0f), std::get<float>(v));
+            break;
+        case 2:
+            EXPECT_EQ(s.GetDouble(key, -1.0), std::get<double>(v));
+            break;
+        case 3:
+            EXPECT_EQ(s.GetString(key, "?"), std::get<std::string>(v));
+            break;
+    }
+}
+
+TEST_F(PreferenceStoreTest, EveryKindSurvivesReopen) {
+    struct Case {
+        std::string key;
+        PrefValue value;
+        const char* kind;
+        const char* storage;  // SQLite storage class in the file
+    };
+    const std::vector<Case> cases = {
+        {"audio.volume", 7, "int", "integer"},
+        {"int.min", INT_MIN, "int", "integer"},
+        {"int.max", INT_MAX, "int", "integer"},
+        {"video.gamma", 0.1f, "float", "real"},
+        {"money.total", 1e9 + 0.25, "float", "real"},
+        {"money.tiny", 5e-324, "float", "real"},
+        {"player.name", std::string("Luigi's \"Pizza\"'); DROP TABLE prefs;--"), "string", "text"},
+        {"player.empty", std::string(), "string", "text"},
+        {"player.utf8",
+         std::string("Gr\xc3\xb6\xc3\x9f"
+                     "e \xf0\x9f\x8d\x95"),
+         "string", "text"},
+        {"it's'; DELETE FROM prefs;--", 3, "int", "integer"},
+    };
+    {
+        PreferenceStore store(file());
+        for (const auto& c : cases) set(store, c.key, c.value);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            expectHolds(store, c.key, c.value);
+        }
+    }
+
+    PreferenceStore reopened(file());
+    std::vector<std::string> seen;
+    reopened.ForEach(
+        [&](std::string_view key, const PreferenceStore::Value&) { seen.emplace_back(key); });
+    std::vector<std::string> expected;
+    for (const auto& c : cases) expected.push_back(c.key);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+
+    RawDb raw(file());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        expectHolds(reopened, c.key, c.value);
+        bool found = false;
+        for (const auto& row : raw.query("SELECT key, kind, typeof(value) FROM prefs")) {
+            if (row[0] != c.key) continue;
+            found = true;
+            EXPECT_EQ(row[1], c.kind);
+            EXPECT_EQ(row[2], c.storage);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(PreferenceStoreTest, GetReturnsDefaultForMissingKeyOrOtherKind) {
+    PreferenceStore store(file());
+    store.SetInt("i", 5);
+    store.SetDouble("f", 2.5);
+    store.SetString("s", "5");
+
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_EQ(store.GetFloat("missing"), 0.0f);
+    EXPECT_EQ(store.GetDouble("missing"), 0.0);
+    EXPECT_EQ(store.GetString("missing"), "");
+
+    // Each key read back through every getter: only the stored kind answers.
+    struct Case {
+        const char* key;
+        PrefKind stored;
+    };
+    for (const Case& c : {Case{"i", PrefKind::Int}, Case{"f", PrefKind::Float},
+                          Case{"s", PrefKind::String}, Case{"missing", PrefKind(255)}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.GetInt(c.key, -9), c.stored == PrefKind::Int ? 5 : -9);
+        EXPECT_EQ(store.GetFloat(c.key, -9.5f), c.stored == PrefKind::Float ? 2.5f : -9.5f);
+        EXPECT_EQ(store.GetDouble(c.key, -9.5), c.stored == PrefKind::Float ? 2.5 : -9.5);
+        EXPECT_EQ(store.GetString(c.key, "dflt"), c.stored == PrefKind::String ? "5" : "dflt");
+        EXPECT_EQ(store.HasKey(c.key), c.stored != PrefKind(255));
+    }
+
+    // A Set under another kind replaces the kind, in memory and in the file.
+    store.SetString("i", "text now");
+    EXPECT_EQ(store.GetInt("i", -1), -1);
+    EXPECT_EQ(store.GetString("i"), "text now");
+    store.Flush();
+    EXPECT_EQ(RawDb(file()).query("SELECT kind, value FROM prefs WHERE key = 'i'"),
+              (Rows{{"string", "text now"}}));
+}
+
+TEST_F(PreferenceStoreTest, NaNIsRefusedSoLaterWritesStillWork) {
+    PreferenceStore store(file());
+    LogCapture log;
+    store.SetDouble("speed", 1.5);
+    store.SetFloat("speed", std::nanf(""));
+    store.SetDouble("fresh", std::nan(""));
+    store.Flush();
+    EXPECT_EQ(store.GetDouble("speed"), 1.5);
+    EXPECT_FALSE(store.HasKey("fresh"));
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(store.writeCount(), 1);
+}
+
+TEST_F(PreferenceStoreTest, DeletesArePersisted) {
+    {
+        PreferenceStore store(file());
+        for (const char* k : {"a", "b", "c"}) store.SetInt(k, 1);
+        store.Flush();
+        store.DeleteKey("b");
+        store.DeleteKey("never-set");
+    }
+    {
+        PreferenceStore store(file());
+        EXPECT_TRUE(store.HasKey("a"));
+        EXPECT_FALSE(store.HasKey("b"));
+        EXPECT_TRUE(store.HasKey("c"));
+        // Cleared, then refilled before the write: the refill must survive.
+        store.DeleteAll();
+        EXPECT_FALSE(store.HasKey("a"));
+        store.SetInt("after", 1);
+        // Deleted and set again before the write: the set wins.
+        store.SetInt("back", 1);
+        store.Flush();
+        store.DeleteKey("back");
+        store.SetInt("back", 2);
+    }
+    PreferenceStore store(file());
+    std::vector<std::string> keys;
+    store.ForEach([&](std::string_view k, const PreferenceStore::Value&) { keys.emplace_back(k); });
+    EXPECT_EQ(keys, (std::vector<std::string>{"after", "back"}));
+    EXPECT_EQ(store.GetInt("back"), 2);
+}
+
+TEST_F(PreferenceStoreTest, TickWritesAtMostOncePerSecond) {
+    PreferenceStore store(file());
+    constexpr double kFrame = 1.0 / 64;  // exact in binary, so 64 frames are exactly one second
+
+    for (int frame = 1; frame <= 640; ++frame) {
+        store.SetInt("frame", frame);
+        store.Tick(kFrame);
+    }
+    EXPECT_EQ(store.writeCount(), 10);
+    EXPECT_EQ(RawDb(file()).query("SELECT value FROM prefs WHERE key = 'frame'"), (Rows{{"640"}}));
+
+    store.SetInt("frame", 0);
+    store.Tick(0.5);
+    EXPECT_EQ(store.writeCount(), 10);
+    store.Tick(0.5);
+    EXPECT_EQ(store.writeCount(), 11);
+
+    // Idle seconds write nothing, and a change after them goes out on the next frame.
+    for (int frame = 0; frame < 5 * 64; ++frame) store.Tick(kFrame);
+    EXPECT_EQ(store.writeCount(), 11);
+    store.SetInt("frame", 1);
+    store.Tick(kFrame);
+    EXPECT_EQ(store.writeCount(), 12);
+}
+
+TEST_F(PreferenceStoreTest, FlushWritesEverythingInOneTransactionAndOnlyWhenChanged) {
+    PreferenceStore store(file());
+    for (int i = 0; i < 50; ++i) store.SetInt("old." + std::to_string(i), i);
+    store.Flush();
+    ASSERT_EQ(store.writeCount(), 1);
+
+    for (int i = 0; i < 200; ++i) store.SetDouble("new." + std::to_string(i), i + 0.5);
+    for (int i = 0; i < 50; i += 2) store.DeleteKey("old." + std::to_string(i));
+    store.SetString("name", "Mario");
+    store.Flush();
+    EXPECT_EQ(store.writeCount(), 2);
+    EXPECT_EQ(RawDb(file()).query("SELECT count(*) FROM prefs"), (Rows{{"226"}}));
+
+    // Setting what is already there is not a change.
+    store.SetInt("old.1", 1);
+    store.SetDouble("new.0", 0.5);
+    store.SetString("name", "Mario");
+    store.Flush();
+    store.Tick(10.0);
+    EXPECT_EQ(store.writeCount(), 2);
+
+    PreferenceStore untouched(file("other"));
+    untouched.Flush();
+    EXPECT_EQ(untouched.writeCount(), 0);
+}
+
+TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndRetried) {
+    PreferenceStore store(file());
+    store.SetInt("a", 1);
+    store.Flush();
+
+    LogCapture log;
+    RawDb other(file());
+    other.query("BEGIN IMMEDIATE");  // holds the write lock
+    store.SetInt("a", 2);
+    store.Flush();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find(file().string()), std::string::npos) << log.errors[0];
+    EXPECT_EQ(store.writeCount(), 1);
+    EXPECT_EQ(store.GetInt("a"), 2);
+
+    store.Tick(0.5);  // no retry on every frame
+    EXPECT_EQ(log.errors.size(), 1u);
+
+    other.query("ROLLBACK");
+    store.Tick(0.5);
+    EXPECT_EQ(store.writeCount(), 2);
+    EXPECT_EQ(other.query("SELECT value FROM prefs WHERE key = 'a'"), (Rows{{"2"}}));
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndStartsFresh) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+        bool withJournal;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& f) { writeFile(f, std::string(4096, '\x5a') + "not a database"); },
+         true},
+        {"garbage behind a valid header",
+         [](const fs::path& f) {
+             writeFile(f, std::string("SQLite format 3", 16) + std::string(4080, '\x5a'));
+         },
+         false},
+        {"damaged table pages",
+         [](const fs::path& f) {
+             {
+                 RawDb db(f);
+                 db.query(
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+                     "('int','float','string')), value NOT NULL)");
+                 db.query(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "500) "
+                     "INSERT INTO prefs SELECT 'key.' || i, 'int', i FROM n");
+             }
+             std::string bytes = readFile(f);
+             ASSERT_GT(bytes.size(), 8192u);
+             std::fill(bytes.begin() + 4096, bytes.end(), '\x5a');  // page 1, the schema, stays
+             writeFile(f, bytes);
+         },
+         false},
+        {"foreign prefs table",
+         [](const fs::path& f) {
+             RawDb db(f);
+             db.query("CREATE TABLE prefs(name TEXT, setting INTEGER)");
+             db.query("INSERT INTO prefs VALUES('volume', 3)");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = file(c.name);
+        fs::create_directories(f.parent_path());
+        c.make(f);
+        if (c.withJournal) {
+            writeFile(f.string() + "-wal", "stale wal");
+            writeFile(f.string() + "-shm", "stale shm");
+        }
+        const std::string original = readFile(f);
+
+        LogCapture log;
+        {
+            PreferenceStore store(f);
+            int keys = 0;
+            store.ForEach([&](std::string_view, const PreferenceStore::Value&) { ++keys; });
+            EXPECT_EQ(keys, 0);
+            store.SetInt("volume", 8);
+        }
+
+        std::vector<fs::path> moved;
+        for (const auto& e : fs::directory_iterator(f.parent_path())) {
+            const std::string n = e.path().filename().string();
+            if (n.starts_with("prefs.sqlite3.corrupt-") && !n.ends_with("-wal") &&
+                !n.ends_with("-shm"))
+                moved.push_back(e.path());
+        }
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(readFile(moved[0]) == original) << "the moved file was changed";
+        if (c.withJournal) {
+            EXPECT_EQ(readFile(moved[0].string() + "-wal"), "stale wal");
+            EXPECT_EQ(readFile(moved[0].string() + "-shm"), "stale shm");
+        }
+
+        ASSERT_EQ(log.errors.size(), 1u);
+        const std::string& line = log.errors[0];
+        EXPECT_NE(line.find(f.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(moved[0].string()), std::string::npos) << line;
+        EXPECT_NE(line.find("fresh"), std::string::npos) << line;
+
+        PreferenceStore reopened(f);
+        EXPECT_EQ(reopened.GetInt("volume"), 8);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, FileHoldsExactlyThePrefsTableInWalMode) {
+    { PreferenceStore store(file()); }
+    RawDb raw(file());
+    EXPECT_EQ(raw.query("SELECT name, sql FROM sqlite_master WHERE type = 'table'"),
+              (Rows{{"prefs", kTableSql}}));
+    EXPECT_EQ(raw.query("PRAGMA journal_mode"), (Rows{{"wal"}}));
+}
+
+TEST_F(PreferenceStoreTest, SettingAnExistingNumberDoesNotAllocate) {
+    PreferenceStore store(file());
+    store.SetInt("factory.belt.speed.main", 1);
+    store.SetDouble("camera.zoom.level.default", 1.0);
+
+    testsupport::AllocationCounter::start();
+    for (int i = 0; i < 100; ++i) {
+        store.SetInt("factory.belt.speed.main", i);
+        store.SetDouble("camera.zoom.level.default", i * 0.5);
+        store.SetFloat("camera.zoom.level.default", float(i));
+        store.SetInt("camera.zoom.level.default",
+                     i);  // a kind change is no reason to allocate either
+        store.SetDouble("camera.zoom.level.default", 2.0);
+        (void)store.GetInt("factory.belt.speed.main");
+        (void)store.GetDouble("camera.zoom.level.default");
+        (void)store.HasKey("factory.belt.speed.main");
+    }
+    EXPECT_EQ(testsupport::AllocationCounter::stop(), 0);
+}
+
+}  // namespace
