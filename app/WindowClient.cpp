@@ -7,4 +7,70 @@ int RunWindowClient(GameSession&, const Options&) {
     std::fprintf(stderr, "slicework: this build has no window client; run with --headless\n");
     return 2;
 }
+#else
+#include <chrono>
+
+#include "engine/graphics/SceneView.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+int RunWindowClient(GameSession& session, const Options& options) {
+    eng::WindowOptions wo;
+    // A capture run draws every frame: no throttling while Xvfb has no focus.
+    wo.throttleWhenInactive = options.screenshot.empty();
+    std::unique_ptr<eng::Window> window;
+    try {
+        window = std::make_unique<eng::Window>(wo);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slicework: no window (%s); run with --headless\n", e.what());
+        return 1;
+    }
+    int rc = 0;
+    {
+        eng::Renderer renderer(window->labelFont());
+        eng::RenderList list;
+        list.items.reserve(4096);
+        eng::World& world = session.world();
+        session.Start();
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (true) {
+            const eng::WindowInput& in = window->pollEvents();
+            if (in.quitRequested) break;
+            session.BeforeFrame();
+            if (session.quitRequested()) break;
+            eng::Pointer& ptr = world.pointer();
+            ptr.screenSize = glm::vec2(in.widthPx, in.heightPx);
+            if (!in.uiWantsPointer) {
+                if (in.primaryHeld || in.primaryPressed || in.primaryReleased) {
+                    ptr.position = in.pointer;
+                }
+                ptr.pressed = ptr.pressed || in.primaryPressed;
+                ptr.released = ptr.released || in.primaryReleased;
+                ptr.held = ptr.held || in.primaryHeld;
+            }
+            const auto now = Clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            world.Step(dt);
+            window->beginFrame();
+            eng::FillRenderList(world, list, ptr.screenSize);
+            renderer.draw(list, in.widthPx, in.heightPx);
+            const bool done = options.seconds && world.time().time >= *options.seconds;
+            if (done && !options.screenshot.empty()) {
+                window->renderUi();
+                if (!renderer.writeScreenshot(options.screenshot, in.widthPx, in.heightPx)) {
+                    std::fprintf(stderr, "slicework: cannot write %s\n",
+                                 options.screenshot.c_str());
+                    rc = 1;
+                }
+            }
+            window->endFrame();
+            world.EndFrame();
+            if (done) break;
+        }
+    }
+    window.reset();
+    return rc;
+}
 #endif

@@ -39,6 +39,7 @@ void RegisterEngineComponents() {
         .field("shape", &MeshRenderer::shape)
         .field("color", &MeshRenderer::color)
         .field("texture", &MeshRenderer::texture)
+        .field("textureScale", &MeshRenderer::textureScale)
         .field("material", &MeshRenderer::material);
     r.add<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)

@@ -15,6 +15,7 @@ class MeshRenderer : public Component, public IColorTarget {
     Shape shape = Shape::Box;
     glm::vec4 color{1.0f};
     TextureId texture = TextureId::None;
+    glm::vec2 textureScale{1.0f};
     Ref<Material> material;  // overrides colour and texture when set
 
     glm::vec4 getColor() const override { return color; }

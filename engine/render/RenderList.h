@@ -15,9 +15,9 @@ enum class Shape : std::uint8_t { Box, Cylinder, Sphere, Cone, Quad };
 
 // Procedural textures the renderer makes at start (no image files ship with the game).
 enum class TextureId : std::uint8_t {
-    None,      // plain colour
-    Belt,      // conveyor slats: wraps, scrolled by texOffset
-    Box0,      // pizza box looks, one per box texture level
+    None,  // plain colour
+    Belt,  // conveyor slats: wraps, scrolled by texOffset
+    Box0,  // pizza box looks, one per box texture level
     Box1,
     Box2,
     Box3,
@@ -40,7 +40,7 @@ struct DrawItem {
 struct LabelItem {
     std::string_view text;
     glm::vec2 screen{0.5f};  // normalised, origin bottom left
-    float size = 0.04f;       // text height as a fraction of the screen height
+    float size = 0.04f;      // text height as a fraction of the screen height
     glm::vec4 color{1.0f};
     bool centred = true;
 };

@@ -1,0 +1,287 @@
+#include "engine/render/Window.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace eng {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kInactiveFrame = std::chrono::milliseconds(200);
+constexpr auto kCappedFrame = std::chrono::microseconds(16667);
+// Some drivers accept a swap interval yet never block (no display, hidden windows); a run of
+// frames faster than any real monitor means the sleep cap has to take over.
+constexpr auto kImplausiblyFast = std::chrono::milliseconds(3);
+constexpr int kFastFramesBeforeCap = 30;
+
+// Latin-1 plus the few symbols game text uses (dashes, bullet, ellipsis, euro, arrows).
+constexpr ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+
+bool readable(const std::string& path) {
+    return !path.empty() && std::ifstream(path).good();
+}
+
+SDL_Window* createWindow(const WindowOptions& o, bool multisample) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            o.width, o.height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenInactive) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
+
+    // The pixel format is fixed when the window is made, so a context refused with
+    // multisampling needs a fresh window without it.
+    for (bool multisample : {true, false}) {
+        window_ = createWindow(options, multisample);
+        if (!window_) continue;
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) break;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!window_ || !context_) {
+        std::string why = SDL_GetError();
+        shutdown();
+        throw std::runtime_error("No OpenGL 3.3 window: " + why);
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    Log::info("OpenGL {} on {}{}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              vsync_ ? "" : " (no vsync, capped by sleeping)");
+
+    try {
+        setupImGui(options);
+    } catch (...) {
+        shutdown();
+        throw;
+    }
+    refreshSize();
+    // Events keep these current from here on.
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    input_.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    input_.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    lastFrame_ = Clock::now();
+}
+
+void Window::setupImGui(const WindowOptions& options) {
+    IMGUI_CHECKVERSION();
+    imgui_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the game keeps its own settings; no imgui.ini in the cwd
+    ImGui::StyleColorsDark();
+
+    ImFont* uiFont = nullptr;
+    if (readable(options.fontPath)) {
+        ImFontConfig ui;
+        ui.OversampleH = 2;
+        uiFont = io.Fonts->AddFontFromFileTTF(options.fontPath.c_str(), options.uiFontSize, &ui,
+                                              kGlyphs);
+        // Large glyphs need no horizontal oversampling; it would only bloat the atlas.
+        ImFontConfig label;
+        label.OversampleH = 1;
+        labelFont_ = io.Fonts->AddFontFromFileTTF(options.fontPath.c_str(), options.labelFontSize,
+                                                  &label, kGlyphs);
+    }
+    if (!uiFont || !labelFont_) {
+        Log::warn("Font {} could not be loaded, using the built-in font", options.fontPath);
+        io.Fonts->Clear();
+        uiFont = io.Fonts->AddFontDefault();
+        labelFont_ = uiFont;
+    }
+    io.FontDefault = uiFont;
+
+    imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    imguiGl_ = imguiSdl_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!imguiGl_) throw std::runtime_error("Dear ImGui backends failed to start");
+}
+
+Window::~Window() {
+    shutdown();
+}
+
+void Window::shutdown() {
+    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+    if (imgui_) ImGui::DestroyContext(imgui_);
+    imgui_ = nullptr;
+    imguiGl_ = imguiSdl_ = false;
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::refreshSize() {
+    SDL_GL_GetDrawableSize(window_, &input_.widthPx, &input_.heightPx);
+}
+
+const WindowInput& Window::pollEvents() {
+    WindowInput& in = input_;
+    in.primaryPressed = in.primaryReleased = false;
+    in.middlePressed = in.middleReleased = false;
+    in.doubleClick = false;
+    in.wheel = 0.0f;
+
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    refreshSize();
+    // Mouse events come in window points; HiDPI drawables have more pixels than points.
+    const float sx = winW > 0 ? static_cast<float>(in.widthPx) / winW : 1.0f;
+    const float sy = winH > 0 ? static_cast<float>(in.heightPx) / winH : 1.0f;
+    auto setPointer = [&](int x, int y) {
+        in.pointer = {(x + 0.5f) * sx, (winH - (y + 0.5f)) * sy};
+    };
+
+    const bool typing = ImGui::GetIO().WantTextInput;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        switch (e.type) {
+            case SDL_QUIT:
+                in.quitRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        in.quitRequested = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        in.focused = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        in.focused = false;
+                        // A release outside a lost window never arrives; end the drag here.
+                        if (in.primaryHeld) {
+                            in.primaryHeld = false;
+                            in.primaryReleased = true;
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        in.minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        in.minimised = false;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE && !typing) in.quitRequested = true;
+                if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+                break;
+            case SDL_MOUSEMOTION:
+                setPointer(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                setPointer(e.button.x, e.button.y);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    in.primaryPressed = in.primaryHeld = true;
+                    if (e.button.clicks >= 2) in.doubleClick = true;
+                } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                    in.middlePressed = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                setPointer(e.button.x, e.button.y);
+                if (e.button.button == SDL_BUTTON_LEFT && in.primaryHeld) {
+                    in.primaryHeld = false;
+                    in.primaryReleased = true;
+                } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                    in.middleReleased = true;
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                float y = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                in.wheel += y;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    refreshSize();
+    in.uiWantsPointer = ImGui::GetIO().WantCaptureMouse;
+    return in;
+}
+
+void Window::beginFrame() {
+    if (frameOpen_) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    frameOpen_ = true;
+}
+
+void Window::renderUi() {
+    if (!frameOpen_) return;
+    frameOpen_ = false;
+    ImGui::Render();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, input_.widthPx, input_.heightPx);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Window::endFrame() {
+    renderUi();
+    SDL_GL_SwapWindow(window_);
+    pace();
+}
+
+void Window::pace() {
+    const Clock::time_point now = Clock::now();
+    const auto spent = now - lastFrame_;
+    Clock::duration minimum = Clock::duration::zero();
+    if (throttle_ && (!input_.focused || input_.minimised)) {
+        minimum = kInactiveFrame;
+    } else if (!vsync_) {
+        minimum = kCappedFrame;
+    } else {
+        fastFrames_ = spent < kImplausiblyFast ? fastFrames_ + 1 : 0;
+        if (fastFrames_ >= kFastFramesBeforeCap) {
+            vsync_ = false;
+            Log::info("Swaps do not wait for the display; capping frames by sleeping");
+        }
+    }
+    if (spent < minimum) std::this_thread::sleep_for(minimum - spent);
+    lastFrame_ = Clock::now();
+}
+
+void Window::toggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+}  // namespace eng

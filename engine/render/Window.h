@@ -1,0 +1,101 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context and Dear ImGui on top.
+// - One Window at a time per process: ImGui and the GL context are process-wide.
+// - The constructor throws std::runtime_error when no window or context can be had; the caller
+//   can then fall back to running headless.
+// - It owns only the video part of SDL; audio and other subsystems are left to their owners.
+// - A frame is pollEvents(), beginFrame(), drawing, endFrame(). endFrame() sleeps to pace the
+//   loop (vsync, or about 60 fps without it, about 5 fps when unfocused or minimised); the
+//   caller must keep game time from a real clock, not from frame counts.
+// - Esc or closing the window asks to quit (Esc not while an ImGui text field has the keys);
+//   F11 toggles desktop fullscreen.
+// - Anything made with GL (Renderer, textures) must be destroyed before the Window.
+#include <glm/glm.hpp>
+
+#include <chrono>
+#include <string>
+
+struct SDL_Window;
+struct ImFont;
+struct ImGuiContext;
+
+namespace eng {
+
+struct WindowInput {
+    bool quitRequested = false;    // stays set until cancelQuit()
+    glm::vec2 pointer{0.0f};       // pixel centres, origin bottom left
+    bool primaryPressed = false;   // went down this frame
+    bool primaryReleased = false;  // went up this frame (also when focus is lost while held)
+    bool primaryHeld = false;
+    bool middlePressed = false;
+    bool middleReleased = false;
+    float wheel = 0.0f;           // notches this frame, positive away from the user
+    bool doubleClick = false;     // the primary press this frame was the second of a double click
+    bool uiWantsPointer = false;  // ImGui is under the pointer: the game should not take clicks
+    int widthPx = 0;
+    int heightPx = 0;
+    bool focused = false;
+    bool minimised = false;
+};
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Slicework";
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    float uiFontSize = 18.0f;
+    // Labels are drawn scaled from this size; big enough that headline text stays crisp.
+    float labelFontSize = 64.0f;
+    bool vsync = true;
+    // Off for capture runs, where every frame should be drawn at full speed.
+    bool throttleWhenInactive = true;
+};
+
+class Window {
+  public:
+    explicit Window(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drains SDL events (ImGui sees them too) and returns this frame's input.
+    const WindowInput& pollEvents();
+    void cancelQuit() { input_.quitRequested = false; }
+
+    // Starts the ImGui frame; game ImGui calls and Renderer::draw go after this.
+    void beginFrame();
+    // Draws the ImGui frame into the back buffer now (endFrame does it if not yet done). Call it
+    // before Renderer::writeScreenshot to have the text in the picture.
+    void renderUi();
+    // Renders ImGui if needed, swaps and paces.
+    void endFrame();
+
+    void toggleFullscreen();
+    bool fullscreen() const;
+    bool vsyncActive() const { return vsync_; }
+    int widthPx() const { return input_.widthPx; }
+    int heightPx() const { return input_.heightPx; }
+    ImFont* labelFont() const { return labelFont_; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+  private:
+    void shutdown();
+    void setupImGui(const WindowOptions& options);
+    void refreshSize();
+    void pace();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    bool imguiSdl_ = false;
+    bool imguiGl_ = false;
+    bool frameOpen_ = false;
+    bool vsync_ = false;
+    bool throttle_ = true;
+    int fastFrames_ = 0;
+    ImFont* labelFont_ = nullptr;
+    WindowInput input_;
+    std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Slicework set-up: installs what the game needs (Debian packages), builds, then plays or tests.
+#   ./run.sh play        install, build and start the game
+#   ./run.sh test        install, build and run every test (the window test under Xvfb)
+#   ./run.sh test-asan   the same tests built with AddressSanitizer and UBSan (no window test)
+#   ./run.sh bench       build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+  libimgui-dev libstb-dev fonts-dejavu-core libglm-dev libtweeny-dev nlohmann-json3-dev
+  libsqlite3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+JOBS=$(nproc)
+build() {  # build DIR [cmake args...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+case "${1:-play}" in
+  play)
+    install_packages
+    build build
+    shift || true
+    exec ./build/app/slicework "$@"
+    ;;
+  test)
+    install_packages
+    build build
+    ctest --test-dir build --output-on-failure -j "$JOBS"
+    ;;
+  test-asan)
+    install_packages
+    build build-asan -DSLICEWORK_SANITIZE=ON -DSLICEWORK_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE window
+    ;;
+  bench)
+    install_packages
+    build build -DSLICEWORK_BENCH=ON
+    ./build/bench/slicework_bench
+    ;;
+  *)
+    echo "usage: ./run.sh play|test|test-asan|bench" >&2
+    exit 2
+    ;;
+esac

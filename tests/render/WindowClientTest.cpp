@@ -1,0 +1,459 @@
+// The window client end to end under Xvfb: a factory view drawn into a real GL context, read back
+// as a PNG and judged by its pixels; input mapping through real SDL events; font fallback;
+// frame pacing; no heap use in a warm draw.
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_set>
+
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> gCountAllocs{false};
+std::atomic<long> gAllocs{0};
+
+}  // namespace
+
+// Counts heap use while a test asks for it. The library's delete frees with free(), and its
+// new[] comes through here, so only this one needs replacing.
+void* operator new(std::size_t n) {
+    if (gCountAllocs.load(std::memory_order_relaxed)) gAllocs.fetch_add(1);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::DrawItem;
+using eng::RenderList;
+using eng::Shape;
+using eng::TextureId;
+
+constexpr float kBeltLength = 26.0f;
+constexpr float kSlat = 0.5f;
+constexpr float kBeltX[4] = {-2.25f, -0.75f, 0.75f, 2.25f};
+constexpr float kBeltZ = -7.0f;
+constexpr float kBeltTop = 0.6f;
+
+glm::mat4 place(glm::vec3 at, glm::vec3 scale) {
+    return glm::scale(glm::translate(glm::mat4(1.0f), at), scale);
+}
+
+void add(RenderList& list, Shape shape, glm::vec3 at, glm::vec3 scale, glm::vec4 color,
+         TextureId tex = TextureId::None, glm::vec2 texScale = glm::vec2(1.0f)) {
+    DrawItem d;
+    d.model = place(at, scale);
+    d.shape = shape;
+    d.color = color;
+    d.texture = tex;
+    d.texScale = texScale;
+    list.items.push_back(d);
+}
+
+void addPizza(RenderList& list, glm::vec3 at, bool sauce, bool cheese, bool toppings) {
+    const glm::vec4 crust{0.92f, 0.72f, 0.42f, 1.0f};
+    add(list, Shape::Cylinder, at + glm::vec3(0, 0.04f, 0), {0.9f, 0.08f, 0.9f}, crust);
+    if (sauce)
+        add(list, Shape::Cylinder, at + glm::vec3(0, 0.05f, 0), {0.8f, 0.085f, 0.8f},
+            {0.78f, 0.16f, 0.1f, 1});
+    if (cheese)
+        add(list, Shape::Cylinder, at + glm::vec3(0, 0.055f, 0), {0.74f, 0.09f, 0.74f},
+            {1.0f, 0.86f, 0.5f, 1});
+    if (toppings)
+        add(list, Shape::Cylinder, at + glm::vec3(0, 0.058f, 0), {0.72f, 0.09f, 0.72f},
+            glm::vec4(1.0f), TextureId::Toppings);
+}
+
+// Four belts running away from the camera, each carrying a different stage of the product.
+void buildFactory(RenderList& list, float beltScroll) {
+    list.clear();
+    list.clearColor = {0.50f, 0.64f, 0.78f, 1.0f};
+    list.lightDirection = {-0.35f, -1.0f, -0.45f};
+    const glm::vec3 eye{0.0f, 10.5f, 6.5f};
+    list.camera.position = eye;
+    list.camera.rotation = glm::quatLookAt(glm::normalize(glm::vec3(0, 0, -4.0f) - eye), {0, 1, 0});
+    list.camera.fovYDegrees = 50.0f;
+
+    add(list, Shape::Quad, {0, 0, -10}, {40, 1, 60}, {0.95f, 0.9f, 0.85f, 1}, TextureId::Checker,
+        {20, 30});
+    for (float x : kBeltX) {
+        DrawItem belt;
+        belt.model = place({x, 0.5f, kBeltZ}, {1.1f, 0.2f, kBeltLength});
+        belt.shape = Shape::Box;
+        belt.texture = TextureId::Belt;
+        belt.texScale = {1.0f, kBeltLength / kSlat};
+        belt.texOffset = {0.0f, beltScroll};
+        list.items.push_back(belt);
+        const glm::vec4 steel{0.62f, 0.64f, 0.68f, 1};
+        for (float side : {-0.6f, 0.6f})
+            add(list, Shape::Box, {x + side, 0.62f, kBeltZ}, {0.08f, 0.2f, kBeltLength}, steel);
+        for (float z = 3.0f; z > kBeltZ - kBeltLength / 2; z -= 4.0f)
+            add(list, Shape::Box, {x, 0.2f, z}, {0.9f, 0.4f, 0.12f}, {0.3f, 0.32f, 0.36f, 1});
+    }
+    const float zs[3] = {1.2f, -2.3f, -5.8f};
+    for (int i = 0; i < 3; ++i) {
+        const float z = zs[i] + 0.4f * static_cast<float>(i % 2);
+        add(list, Shape::Sphere, {kBeltX[0], kBeltTop + 0.22f, z}, {0.5f, 0.44f, 0.5f},
+            {0.97f, 0.9f, 0.74f, 1});
+        addPizza(list, {kBeltX[1], kBeltTop, z - 0.5f}, true, false, false);
+        addPizza(list, {kBeltX[2], kBeltTop, z}, true, true, true);
+        static constexpr TextureId kLooks[3] = {TextureId::Box0, TextureId::Box2, TextureId::Box5};
+        add(list, Shape::Box, {kBeltX[3], kBeltTop + 0.08f, z - 0.3f}, {0.9f, 0.16f, 0.9f},
+            glm::vec4(1.0f), kLooks[i]);
+    }
+    list.rects.push_back({{0.0f, 0.905f}, {1.0f, 1.0f}, {0.08f, 0.06f, 0.05f, 0.55f}});
+    list.labels.push_back({"$1.5K", {0.5f, 0.953f}, 0.06f, {1, 1, 1, 1}, true});
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+    const unsigned char* at(int x, int y) const {
+        return px.get() + (static_cast<std::size_t>(y) * w + x) * 3;
+    }
+};
+
+Image load(const fs::path& file) {
+    Image img;
+    int n = 0;
+    img.px.reset(stbi_load(file.string().c_str(), &img.w, &img.h, &n, 3));
+    return img;
+}
+
+bool beltLike(const unsigned char* p) {
+    const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+    return hi - lo <= 14 && hi >= 8 && hi <= 100;
+}
+
+bool bright(const unsigned char* p) {
+    return std::min({p[0], p[1], p[2]}) >= 235;
+}
+
+// Bright text pixels in the band at the top where the money label sits.
+int brightInLabelBand(const Image& img) {
+    int n = 0;
+    for (int y = 0; y < img.h * 9 / 100; ++y)
+        for (int x = img.w / 4; x < img.w * 3 / 4; ++x) n += bright(img.at(x, y));
+    return n;
+}
+
+class WindowClient : public ::testing::Test {
+  protected:
+    void SetUp() override { open({}); }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void open(eng::WindowOptions options) {
+        renderer.reset();
+        window.reset();
+        options.throttleWhenInactive = false;  // Xvfb has no window manager to give focus
+        window = std::make_unique<eng::Window>(options);
+        renderer = std::make_unique<eng::Renderer>(window->labelFont());
+    }
+
+    void frame(const RenderList& list, const fs::path& shot = {}) {
+        const eng::WindowInput& in = window->pollEvents();
+        window->beginFrame();
+        renderer->draw(list, in.widthPx, in.heightPx);
+        if (!shot.empty()) {
+            window->renderUi();
+            ASSERT_TRUE(renderer->writeScreenshot(shot, in.widthPx, in.heightPx));
+        }
+        window->endFrame();
+    }
+
+    SDL_Event windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.window.event = what;
+        return e;
+    }
+
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+    SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y, Uint8 clicks = 1) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("slicework-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(static_cast<long>(::getpid())));
+    std::unique_ptr<eng::Window> window;
+    std::unique_ptr<eng::Renderer> renderer;
+    RenderList list;
+};
+
+TEST_F(WindowClient, OpensPortraitWithTheRequestedPixels) {
+    const eng::WindowInput& in = window->pollEvents();
+    EXPECT_EQ(in.widthPx, 540);
+    EXPECT_EQ(in.heightPx, 960);
+    EXPECT_FALSE(in.quitRequested);
+    EXPECT_NE(window->labelFont(), nullptr);
+}
+
+TEST_F(WindowClient, FactoryViewScreenshotShowsBeltsPizzasAndLabel) {
+    fs::create_directories(dir);
+    const fs::path shot = dir / "factory.png";
+    for (int i = 0; i < 30; ++i) {
+        buildFactory(list, -0.05f * static_cast<float>(i));
+        frame(list, i == 29 ? shot : fs::path());
+    }
+    if (const char* keep = std::getenv("SLICEWORK_KEEP_SCREENSHOT"))
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+
+    const Image img = load(shot);
+    ASSERT_TRUE(img.px) << stbi_failure_reason();
+    EXPECT_EQ(img.w, window->widthPx());
+    EXPECT_EQ(img.h, window->heightPx());
+
+    std::unordered_set<std::uint32_t> colours;
+    long belt = 0;
+    for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+            const unsigned char* p = img.at(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+            belt += beltLike(p);
+        }
+    }
+    const double total = static_cast<double>(img.w) * img.h;
+    EXPECT_GT(colours.size(), 3000u) << "flat or missing shading and textures";
+    EXPECT_GT(belt / total, 0.15) << "belt rubber missing from the view";
+    EXPECT_LT(belt / total, 0.75) << "belts should not fill the whole view";
+
+    // Text is drawn on the dark bar: bright strokes, but far from a solid bright block.
+    const int text = brightInLabelBand(img);
+    EXPECT_GT(text, 400);
+    EXPECT_LT(text, img.w / 2 * img.h * 9 / 100 / 2);
+    // Rows must come out top-down: a flipped picture has the label at the bottom.
+    int flipped = 0;
+    for (int y = img.h * 91 / 100; y < img.h; ++y)
+        for (int x = img.w / 4; x < img.w * 3 / 4; ++x) flipped += bright(img.at(x, y));
+    EXPECT_LT(flipped, text / 10);
+}
+
+TEST_F(WindowClient, ScrollingTheBeltOffsetMovesItsSlats) {
+    fs::create_directories(dir);
+    buildFactory(list, 0.0f);
+    frame(list, dir / "a.png");
+    buildFactory(list, 0.5f);  // half a slat
+    frame(list, dir / "b.png");
+    buildFactory(list, 1.0f);  // a whole slat: the texture wraps back to the first picture
+    frame(list, dir / "c.png");
+    const Image a = load(dir / "a.png"), b = load(dir / "b.png"), c = load(dir / "c.png");
+    ASSERT_TRUE(a.px && b.px && c.px);
+    long movedHalf = 0, movedWhole = 0;
+    for (int y = 0; y < a.h; ++y) {
+        for (int x = 0; x < a.w; ++x) {
+            auto differs = [&](const Image& o) {
+                const unsigned char *p = a.at(x, y), *q = o.at(x, y);
+                return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+            };
+            movedHalf += differs(b);
+            movedWhole += differs(c);
+        }
+    }
+    EXPECT_GT(movedHalf, static_cast<long>(a.w) * a.h / 20);
+    EXPECT_LT(movedWhole, static_cast<long>(a.w) * a.h / 500) << "belt texture does not repeat";
+}
+
+TEST_F(WindowClient, PointerHasItsOriginBottomLeftAndButtonsGiveEdges) {
+    const int h = window->pollEvents().heightPx;
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));
+    const eng::WindowInput* in = &window->pollEvents();
+    EXPECT_TRUE(in->primaryPressed);
+    EXPECT_TRUE(in->primaryHeld);
+    EXPECT_FALSE(in->primaryReleased);
+    EXPECT_FALSE(in->doubleClick);
+    EXPECT_FLOAT_EQ(in->pointer.x, 10.5f);
+    EXPECT_FLOAT_EQ(in->pointer.y, static_cast<float>(h) - 20.5f);
+
+    in = &window->pollEvents();
+    EXPECT_FALSE(in->primaryPressed) << "press is an edge, not a level";
+    EXPECT_TRUE(in->primaryHeld);
+
+    push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40));
+    in = &window->pollEvents();
+    EXPECT_TRUE(in->primaryReleased);
+    EXPECT_FALSE(in->primaryHeld);
+    EXPECT_FLOAT_EQ(in->pointer.y, static_cast<float>(h) - 40.5f);
+
+    // Press and release within one frame still shows both edges.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40, 2));
+    push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40, 2));
+    in = &window->pollEvents();
+    EXPECT_TRUE(in->primaryPressed);
+    EXPECT_TRUE(in->primaryReleased);
+    EXPECT_TRUE(in->doubleClick);
+    EXPECT_FALSE(in->primaryHeld);
+
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(window->sdlWindow());
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2.0f;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    push(wheel);
+    in = &window->pollEvents();
+    EXPECT_TRUE(in->middlePressed);
+    EXPECT_FALSE(in->primaryPressed);
+    EXPECT_FLOAT_EQ(in->wheel, 2.0f);
+    in = &window->pollEvents();
+    EXPECT_FLOAT_EQ(in->wheel, 0.0f);
+    push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 5, 5));
+    EXPECT_TRUE(window->pollEvents().middleReleased);
+}
+
+TEST_F(WindowClient, EscapeAndWindowCloseRequestQuit) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window->sdlWindow());
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    push(key);
+    EXPECT_TRUE(window->pollEvents().quitRequested);
+    EXPECT_TRUE(window->pollEvents().quitRequested) << "a request must not vanish unseen";
+    window->cancelQuit();
+    EXPECT_FALSE(window->pollEvents().quitRequested);
+
+    push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(window->pollEvents().quitRequested);
+}
+
+TEST_F(WindowClient, MissingFontFallsBackToBuiltInWithOneWarning) {
+    int warnings = 0;
+    const int id = eng::Log::addObserver([&](eng::LogLevel level, std::string_view line) {
+        if (level == eng::LogLevel::Warning &&
+            line.find("no-such-font.ttf") != std::string_view::npos)
+            ++warnings;
+    });
+    eng::WindowOptions options;
+    options.fontPath = "/nonexistent/no-such-font.ttf";
+    open(options);
+    eng::Log::removeObserver(id);
+    EXPECT_EQ(warnings, 1);
+    ASSERT_NE(window->labelFont(), nullptr);
+
+    // Labels still render with the fallback font.
+    fs::create_directories(dir);
+    buildFactory(list, 0.0f);
+    frame(list, dir / "fallback.png");
+    const Image img = load(dir / "fallback.png");
+    ASSERT_TRUE(img.px);
+    EXPECT_GT(brightInLabelBand(img), 150);
+}
+
+TEST_F(WindowClient, WarmDrawDoesNotTouchTheHeap) {
+    buildFactory(list, 0.0f);
+    for (int i = 0; i < 5; ++i) frame(list);
+    long allocs = 0;
+    for (int i = 0; i < 10; ++i) {
+        list.items[1].texOffset.y = 0.1f * static_cast<float>(i);
+        window->pollEvents();
+        window->beginFrame();
+        gAllocs = 0;
+        gCountAllocs = true;
+        renderer->draw(list, window->widthPx(), window->heightPx());
+        gCountAllocs = false;
+        allocs += gAllocs.load();
+        window->endFrame();
+    }
+    EXPECT_EQ(allocs, 0);
+}
+
+TEST_F(WindowClient, WithoutVsyncFramesAreCappedNearSixtyPerSecond) {
+    eng::WindowOptions options;
+    options.vsync = false;
+    open(options);
+    buildFactory(list, 0.0f);
+    frame(list);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12; ++i) frame(list);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_GE(ms, 12 * 15);
+}
+
+TEST_F(WindowClient, LosingFocusEndsTheDragAndThrottlesToAboutFiveFrames) {
+    renderer.reset();
+    window.reset();
+    window = std::make_unique<eng::Window>();  // defaults keep the throttle the fixture turns off
+    renderer = std::make_unique<eng::Renderer>(window->labelFont());
+    buildFactory(list, 0.0f);
+    frame(list);
+
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
+    ASSERT_TRUE(window->pollEvents().primaryHeld);
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    const eng::WindowInput& in = window->pollEvents();
+    EXPECT_FALSE(in.focused);
+    EXPECT_TRUE(in.primaryReleased);
+    EXPECT_FALSE(in.primaryHeld);
+    window->beginFrame();
+    window->endFrame();
+
+    auto timeFrames = [&](int n) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) frame(list);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    const auto unfocused = timeFrames(3);
+    EXPECT_GE(unfocused, 3 * 190);
+    EXPECT_LT(unfocused, 3 * 400);
+
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    frame(list);
+    EXPECT_GE(timeFrames(2), 2 * 190) << "minimised windows throttle too";
+
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    frame(list);
+    EXPECT_LT(timeFrames(3), 3 * 150) << "back in front it should run at full rate";
+}
+
+TEST_F(WindowClient, ScreenshotIntoMissingFolderFails) {
+    buildFactory(list, 0.0f);
+    const eng::WindowInput& in = window->pollEvents();
+    window->beginFrame();
+    renderer->draw(list, in.widthPx, in.heightPx);
+    EXPECT_FALSE(
+        renderer->writeScreenshot(dir / "no" / "such" / "folder.png", in.widthPx, in.heightPx));
+    EXPECT_FALSE(renderer->writeScreenshot(dir / "zero.png", 0, in.heightPx));
+    window->endFrame();
+}
+
+}  // namespace
