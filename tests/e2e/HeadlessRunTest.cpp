@@ -1,0 +1,139 @@
+// Runs the slicework binary headless and reads what it prints.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+RunResult run(const std::string& args) {
+    const std::string cmd = std::string(SLICEWORK_BINARY) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class HeadlessRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("slicework-e2e-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string data() const { return "--data-dir " + dir.string(); }
+    nlohmann::json summary(const std::string& args) {
+        const auto file = dir / "summary.json";
+        RunResult r = run("--headless " + data() + " --summary " + file.string() + " " + args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::ifstream in(file);
+        return nlohmann::json::parse(in);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
+    const nlohmann::json s = summary("--seconds 600");
+    EXPECT_NEAR(s["game_seconds"].get<double>(), 600.0, 0.05);
+    EXPECT_EQ(s["fixed_steps"].get<int>(), 30000);
+    const auto& c = s["counters"];
+    EXPECT_GT(c["pizzas_released"].get<int>(), 1000);
+    EXPECT_GT(c["pizzas_recycled"].get<int>(), 1000);
+    // Fewer than a pool's worth stay on the belt.
+    EXPECT_LT(c["pizzas_released"].get<int>() - c["pizzas_recycled"].get<int>(), 100);
+    EXPECT_EQ(c["errors_logged"].get<int>(), 0);
+    for (const char* key : {"coins", "revenue_per_sec", "prefs", "labels", "buttons", "objects"}) {
+        EXPECT_TRUE(s.contains(key)) << key;
+    }
+    for (const char* key : {"boxes_landed", "deliveries", "coins_credited", "coins_spent"}) {
+        EXPECT_TRUE(c.contains(key)) << key;
+    }
+    EXPECT_EQ(s["labels"]["UI/Title"], "Slicework");
+}
+
+TEST_F(HeadlessRun, ObjectCountDoesNotGrow) {
+    const int shortRun = summary("--seconds 30")["objects"].get<int>();
+    const int longRun = summary("--seconds 300")["objects"].get<int>();
+    EXPECT_EQ(shortRun, longRun);
+}
+
+TEST_F(HeadlessRun, ScriptQuitStopsTheRun) {
+    std::ofstream(dir / "s.txt") << "# stop early\n2.5 quit\n";
+    const nlohmann::json s = summary("--seconds 60 --script " + (dir / "s.txt").string());
+    EXPECT_NEAR(s["game_seconds"].get<double>(), 2.5, 0.02);
+}
+
+TEST_F(HeadlessRun, BadInputEndsWithStatusTwoAndSaysWhat) {
+    struct {
+        std::string script;  // empty: no script
+        std::string args;
+        std::string mentions;
+    } cases[] = {
+        {"", "--bogus", "--bogus"},
+        {"", "--seconds -3", "--seconds"},
+        {"", "--frame-time 0", "--frame-time"},
+        {"1 tap\n", "", "line 1"},
+        {"1 quit\n0.5 quit\n", "", "line 2"},
+        {"# fine\n\n3 ads maybe\n", "", "line 3"},
+        {"x click A/B\n", "", "line 1"},
+    };
+    for (const auto& c : cases) {
+        std::string args = "--headless " + data() + " " + c.args;
+        if (!c.script.empty()) {
+            std::ofstream(dir / "bad.txt") << c.script;
+            args += " --script " + (dir / "bad.txt").string();
+        }
+        RunResult r = run(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(HeadlessRun, ListObjectsPrintsEveryPath) {
+    RunResult r = run(data() + " --list-objects");
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* path : {"Factory/Assembly1\n", "Factory/Assembly4/Pizzas\n", "Factory/Hub\n",
+                             "Templates/Pizza/Box/Lid\n"}) {
+        EXPECT_NE(r.out.find(path), std::string::npos) << path;
+    }
+}
+
+TEST_F(HeadlessRun, ABrokenSceneIsNamedNotCrashedOn) {
+    std::ofstream(dir / "scene.json")
+        << R"({"objects":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})";
+    RunResult r =
+        run("--headless " + data() + " --seconds 1 --scene " + (dir / "scene.json").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("object 'A'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("NoSuchThing"), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessRun, ProgressSurvivesARestartAndResetClearsIt) {
+    {
+        // A saved line level is read at the next start.
+        RunResult r = run("--headless " + data() + " --seconds 1");
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "log.txt"));
+    const nlohmann::json s = summary("--seconds 1 --reset");
+    EXPECT_TRUE(s["prefs"].empty()) << s["prefs"].dump();
+}
+
+}  // namespace

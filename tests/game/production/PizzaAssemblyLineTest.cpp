@@ -1,0 +1,179 @@
+#include "game/production/PizzaAssemblyLine.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/PizzaFixture.h"
+#include "game/delivery/Delivered.h"
+#include "game/economy/CoinGenerationSpeed.h"
+#include "support/GameWorld.h"
+
+namespace {
+
+class LineTest : public ::testing::Test {
+  protected:
+    void load(float speed = 0.5f, float wait = 0.25f, float slider = 1.0f, float hubZ = 50.0f) {
+        gw.load(fixtures::LineScene(speed, wait, slider, hubZ));
+        line = &gw.component<PizzaAssemblyLine>("Line1");
+        other = &gw.component<PizzaAssemblyLine>("Line2");
+    }
+    void boost(float touch, float doubleSpeed) {
+        auto& s = gw.component<CoinGenerationSpeed>("Managers");
+        s.touchSpeed = touch;
+        s.doubleSpeed = doubleSpeed;
+    }
+    // Fixed steps (one per frame) at which line 1 released a pizza.
+    std::vector<int> releaseSteps(int steps) {
+        std::vector<int> at;
+        for (int i = 1; i <= steps; ++i) {
+            const auto before = line->released();
+            gw.steps(1);
+            if (line->released() != before) at.push_back(i);
+        }
+        return at;
+    }
+    testsupport::GameWorld gw;
+    PizzaAssemblyLine* line = nullptr;
+    PizzaAssemblyLine* other = nullptr;
+};
+
+TEST_F(LineTest, PoolOfHundredHiddenAtTheHeadOfTheBelt) {
+    load();
+    ASSERT_EQ(line->pizzas.size(), 100u);
+    for (auto& p : line->pizzas) {
+        EXPECT_FALSE(p->gameObject().activeSelf());
+        EXPECT_EQ(p->transform().position(), line->startingPosition->transform().position());
+    }
+    EXPECT_TRUE(line->movingPizza.empty());
+}
+
+struct Cadence {
+    float touch, doubleSpeed;
+    int every;
+};
+
+class ReleaseCadence : public LineTest, public ::testing::WithParamInterface<Cadence> {};
+
+TEST_P(ReleaseCadence, ReleasesOnTheStepTheTimerReachesTheThreshold) {
+    load();
+    boost(GetParam().touch, GetParam().doubleSpeed);
+    const std::vector<int> at = releaseSteps(30);
+    ASSERT_GE(at.size(), 5u);
+    for (std::size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], GetParam().every);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosts, ReleaseCadence,
+                         ::testing::Values(Cadence{1, 1, 3}, Cadence{2, 1, 2}, Cadence{2, 2, 2},
+                                           Cadence{0.5f, 1, 3}));
+
+TEST_F(LineTest, BoostNeverSlowsAndIsCapped) {
+    load();
+    struct {
+        float touch, doubleSpeed, b;
+    } cases[] = {{0.5f, 1, 1}, {1, 1, 1}, {2, 1, 2}, {1, 2, 2}, {2, 2, 2.25f}};
+    for (auto c : cases) {
+        boost(c.touch, c.doubleSpeed);
+        EXPECT_FLOAT_EQ(line->BoostFactor(), c.b);
+    }
+}
+
+TEST_F(LineTest, TheHundredAndFirstReleaseTakesEntryZero) {
+    load();
+    gw.steps(1);
+    line->movingPizza.clear();
+    line->movingPizzaCounter = 0;
+    for (int i = 0; i < 101; ++i) line->AddMovingPizza();
+    EXPECT_EQ(line->movingPizza.at(100), line->pizzas.at(0));
+    EXPECT_EQ(line->movingPizzaCounter, 1);
+}
+
+TEST_F(LineTest, SpeedLevelZeroReleasesNothingAndTheBeltStands) {
+    load(0.5f, 0.25f, 0.0f);
+    gw.steps(100);
+    EXPECT_EQ(line->released(), 0);
+    EXPECT_EQ(line->carryingMachine->mainTextureOffset.y, 0.0f);
+}
+
+TEST_F(LineTest, SavedLevelReplacesTheSceneLevelAndScalesOnce) {
+    load(0.5f, 0.25f, 1.0f);
+    gw.prefs().SetInt("Assembly1Speed", 2);
+    gw.steps(1);
+    EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 2.0f);
+    EXPECT_FLOAT_EQ(line->pizzaMovingSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(line->waitToMoveNextPizza, 0.125f);
+    EXPECT_FLOAT_EQ(other->pizzaControllingSlider, 1.0f);
+}
+
+TEST_F(LineTest, BothLinesJoinTheHub) {
+    load();
+    gw.steps(1);
+    auto& hub = gw.component<Delivered>("Hub");
+    EXPECT_EQ(hub.PizzaAssemblyLinesCount, 2);
+    EXPECT_TRUE(hub.StorageArea[1]->activeSelf());
+    EXPECT_FALSE(hub.StorageArea[0]->activeSelf());
+}
+
+TEST_F(LineTest, RecyclingStopsHidesAndResets) {
+    load();
+    gw.steps(20);
+    ASSERT_GE(line->movingPizza.size(), 2u);
+    Pizza* raw = line->movingPizza[0].get();
+    Pizza* packed = line->movingPizza[1].get();
+    packed->ChangePizzaState(PizzaState::Dough);
+    packed->ApplyPizzaState(PizzaState::Packed);
+    const int rawPoints = raw->AddPoint, packedPoints = packed->AddPoint;
+    const std::size_t n = line->movingPizza.size();
+    line->RemoveMovingPizza(raw);
+    line->RemoveMovingPizza(packed);
+    EXPECT_EQ(raw->AddPoint, rawPoints);
+    EXPECT_EQ(packed->AddPoint, packedPoints + 1);
+    EXPECT_EQ(packed->pizzaState, PizzaState::Raw);
+    for (auto& f : packed->PizzaForms) EXPECT_FALSE(f->activeSelf());
+    EXPECT_EQ(line->movingPizza.size(), n - 2);
+    EXPECT_FALSE(line->isGameObjectInList(raw));
+    // Not on the list any more: still stopped, hidden and put back.
+    raw->gameObject().SetActive(true);
+    raw->startMoving = true;
+    raw->transform().setPosition({5, 5, -20});
+    line->RemoveMovingPizza(raw);
+    EXPECT_FALSE(raw->startMoving);
+    EXPECT_FALSE(raw->gameObject().activeSelf());
+    EXPECT_EQ(raw->transform().position(), line->startingPosition->transform().position());
+    EXPECT_EQ(line->movingPizza.size(), n - 2);
+}
+
+TEST_F(LineTest, APizzaOfAnotherLineIsNotInTheList) {
+    load();
+    gw.steps(10);
+    ASSERT_FALSE(other->movingPizza.empty());
+    EXPECT_FALSE(line->isGameObjectInList(other->movingPizza[0].get()));
+    EXPECT_TRUE(other->isGameObjectInList(other->movingPizza[0].get()));
+}
+
+TEST_F(LineTest, TheHubHandsPizzasBackToTheirLine) {
+    load(0.5f, 0.25f, 1.0f, 20.0f);
+    gw.steps(200);
+    EXPECT_GT(line->recycled(), 0);
+    EXPECT_GT(other->recycled(), 0);
+    // Released but not yet recycled ones are exactly those on the belt.
+    EXPECT_EQ(line->released() - line->recycled(),
+              static_cast<std::int64_t>(line->movingPizza.size()));
+    for (auto& p : line->movingPizza) EXPECT_GT(p->transform().position().z, -26.0f);
+}
+
+TEST_F(LineTest, UpdateSpeedHidesTheButtonAtTheLimit) {
+    load();
+    gw.steps(1);
+    auto& button = gw.object("Line1/Start");  // any object serves as the button here
+    line->pizzaControllingSlider = 2.0f;
+    gw.component<CoinGenerationSpeed>("Managers").touchSpeed = 2.0f;
+    line->UpdateSpeed(button);
+    EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 3.0f);
+    EXPECT_FALSE(button.activeSelf());
+    EXPECT_FLOAT_EQ(gw.component<CoinGenerationSpeed>("Managers").touchSpeed, 1.0f);
+    button.SetActive(true);
+    line->UpdateSpeed(button);
+    EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 4.0f);
+    EXPECT_TRUE(button.activeSelf());
+}
+
+}  // namespace
