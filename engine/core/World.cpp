@@ -94,6 +94,8 @@ void World::setActive(GameObject& go, bool active) {
 }
 
 void World::parentChanged(GameObject& go) {
+    // Detaching an object being destroyed must not wake it up again.
+    if (go.destroyed_) return;
     const Transform* parent = go.transform_.parent();
     const bool now = go.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now != go.activeInHierarchy_) propagate(go, now);

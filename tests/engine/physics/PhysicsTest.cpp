@@ -1,0 +1,152 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/World.h"
+#include "support/Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::Probe;
+
+struct Box {
+    eng::GameObject* object;
+    eng::Collider* collider;
+    Probe* probe;
+};
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    // Fields are set while the object is hidden so the collider registers as configured.
+    Box box(const std::string& name, glm::vec3 at, bool trigger, bool body, bool enabled = true,
+            eng::Transform* parent = nullptr) {
+        eng::GameObject& go = world.CreateObject(name, parent);
+        go.SetActive(false);
+        go.transform().localPosition = at;
+        auto& c = go.AddComponent<eng::Collider>();
+        c.isTrigger = trigger;
+        if (body) go.AddComponent<eng::Rigidbody>();
+        auto& p = go.AddComponent<Probe>();
+        c.setEnabled(enabled);
+        go.SetActive(true);
+        return {&go, &c, &p};
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(0.05);
+    }
+    eng::World world;
+};
+
+TEST_F(PhysicsTest, TriggerOverBodyEntersOnceWhileOverlapping) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    Box body = box("Body", {0, 0, 0.5f}, false, true);
+    frames(10);
+    EXPECT_EQ(trigger.probe->triggers, 1);
+    EXPECT_EQ(body.probe->triggers, 1);
+}
+
+TEST_F(PhysicsTest, BodyMovingThroughEntersEachTimeItComesBack) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    Box body = box("Body", {0, 0, -5}, false, true);
+    struct Move {
+        float z;
+        int enters;
+    };
+    const Move path[] = {{-3, 0}, {-0.5f, 1}, {0, 1}, {0.5f, 1}, {3, 1}, {0.2f, 2}, {0.1f, 2}};
+    for (const Move& m : path) {
+        body.object->transform().localPosition.z = m.z;
+        frames(2);
+        EXPECT_EQ(trigger.probe->triggers, m.enters) << "z " << m.z;
+    }
+}
+
+TEST_F(PhysicsTest, EnablingColliderOverBodyEnters) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false, false);
+    Box body = box("Body", {0, 0, 0}, false, true);
+    frames(3);
+    EXPECT_EQ(trigger.probe->triggers, 0);
+    trigger.collider->setEnabled(true);
+    frames(3);
+    EXPECT_EQ(trigger.probe->triggers, 1);
+    EXPECT_EQ(body.probe->triggers, 1);
+}
+
+TEST_F(PhysicsTest, DisablingAndReenablingEntersAgain) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    box("Body", {0, 0, 0}, false, true);
+    frames(2);
+    trigger.collider->setEnabled(false);
+    frames(2);
+    trigger.collider->setEnabled(true);
+    frames(2);
+    EXPECT_EQ(trigger.probe->triggers, 2);
+}
+
+TEST_F(PhysicsTest, HiddenBodyMovedAwayAndBackEntersAgain) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    Box body = box("Body", {0, 0, 0}, false, true);
+    frames(2);
+    ASSERT_EQ(trigger.probe->triggers, 1);
+    body.object->SetActive(false);
+    body.object->transform().localPosition.z = 10;
+    frames(2);
+    body.object->transform().localPosition.z = 0;
+    frames(2);
+    EXPECT_EQ(trigger.probe->triggers, 1);
+    body.object->SetActive(true);
+    frames(2);
+    EXPECT_EQ(trigger.probe->triggers, 2);
+    EXPECT_EQ(body.probe->triggers, 2);
+}
+
+TEST_F(PhysicsTest, BodyOnParentCounts) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    eng::GameObject& cart = world.CreateObject("Cart");
+    cart.AddComponent<eng::Rigidbody>();
+    cart.transform().localPosition.z = 0.5f;
+    box("Part", {0, 0, 0}, false, false, true, &cart.transform());
+    frames(2);
+    EXPECT_EQ(trigger.probe->triggers, 1);
+}
+
+TEST_F(PhysicsTest, NoBodyNoEvents) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    Box plain = box("Plain", {0, 0, 0}, false, false);
+    Box trigger2 = box("Trigger2", {0, 0, 0.3f}, true, false);
+    frames(5);
+    EXPECT_EQ(trigger.probe->triggers, 0);
+    EXPECT_EQ(plain.probe->triggers, 0);
+    EXPECT_EQ(trigger2.probe->triggers, 0);
+    EXPECT_EQ(world.physics().enterEvents(), 0);
+}
+
+TEST_F(PhysicsTest, RaycastFindsNearestIncludingTriggers) {
+    Box far = box("Far", {0, 0, 15}, false, false);
+    Box mid = box("Mid", {0, 0, 10}, false, true);
+    Box near = box("Near", {0, 0, 5}, true, false);
+    box("Aside", {4, 0, 2}, false, false);
+    frames(1);
+
+    auto hit = world.physics().Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, near.collider);
+    EXPECT_FLOAT_EQ(hit->distance, 4.5f);
+    EXPECT_FLOAT_EQ(hit->point.z, 4.5f);
+
+    near.object->SetActive(false);
+    hit = world.physics().Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, mid.collider);
+
+    hit = world.physics().Raycast({0, 0, 20}, {0, 0, -1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, far.collider);
+
+    EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 1, 0}));
+    EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 0, -1}));
+    EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 0, 1}, 3.0f));
+}
+
+}  // namespace
