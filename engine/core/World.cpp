@@ -194,8 +194,10 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     };
     auto& registry = ComponentRegistry::instance();
     // Walk the copies to point their references into the copy and register them.
-    std::vector<GameObject*> stack{&copy};
-    std::vector<GameObject*> order;
+    std::vector<GameObject*>& stack = cloneStack_;
+    std::vector<GameObject*>& order = cloneOrder_;
+    stack.assign(1, &copy);
+    order.clear();
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();

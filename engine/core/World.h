@@ -138,7 +138,10 @@ class World {
     std::vector<HandleId> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> loadedObjects_;
+    // Scratch for Instantiate, kept so copies in steady play reuse their capacity.
     std::vector<std::pair<HandleId, HandleId>> cloneMap_;
+    std::vector<GameObject*> cloneStack_;
+    std::vector<GameObject*> cloneOrder_;
     bool listsDirty_ = false;
     int loading_ = 0;
     SceneLoader sceneLoader_;
