@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/economy/MachineType.h"
 #include "game/production/Assemblies.h"
 
 class SaveData : public eng::Component {
@@ -11,10 +12,16 @@ class SaveData : public eng::Component {
 
     void Awake() override { Instance = this; }
 
+    // The machine's pizza-skip value under "<line><kind>"; 0 when none is saved.
+    int GetUnlockMachine(Assemblies assembly, MachineType machineType) const;
+    void UnlockMachine(Assemblies assembly, MachineType machineType, int value);
+
     // The line's speed level under "<line>Speed"; 0 when none is saved.
     int GetAssemblyUnlockSpeed(Assemblies assembly) const;
     void AssemblyUnlockSpeed(Assemblies assembly, int value);
 
-    // Built once: the revenue reads these every frame.
+    // Keys are built once: the revenue and the stations read them every frame.
     static const std::string& SpeedKey(Assemblies assembly);
+    static const std::string& MachineKey(Assemblies assembly, MachineType machineType);
+    static const std::string& MachineUnlockedKey(Assemblies assembly, MachineType machineType);
 };
