@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "game/GameComponents.h"
 #include "game/production/PizzaAssemblyLine.h"
+#include "game/production/StationStats.h"
 
 #ifndef SLICEWORK_ASSETS_DIR
 #define SLICEWORK_ASSETS_DIR "assets"
@@ -192,7 +193,7 @@ nlohmann::json GameSession::Summary() const {
         }
     });
     s["prefs"] = prefs;
-    json labels = json::object(), buttons = json::object();
+    json labels = json::object(), buttons = json::object(), stations = json::object();
     std::int64_t released = 0, recycled = 0;
     for (const auto& o : world_.objects()) {
         if (o->destroyed()) continue;
@@ -202,6 +203,8 @@ nlohmann::json GameSession::Summary() const {
             } else if (auto* b = dynamic_cast<const eng::Button*>(c.get())) {
                 buttons[o->path()] = {{"active", o->activeInHierarchy()},
                                       {"interactable", b->interactable}};
+            } else if (auto* st = dynamic_cast<const StationStats*>(c.get())) {
+                stations[o->path()] = st->worked();
             } else if (auto* line = dynamic_cast<const PizzaAssemblyLine*>(c.get())) {
                 released += line->released();
                 recycled += line->recycled();
@@ -217,6 +220,7 @@ nlohmann::json GameSession::Summary() const {
                      {"deliveries", 0},
                      {"coins_credited", 0.0},
                      {"coins_spent", 0.0},
-                     {"errors_logged", eng::Log::errorCount()}};
+                     {"errors_logged", eng::Log::errorCount()},
+                     {"stations", stations}};
     return s;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -78,8 +79,9 @@ template <class T>
 class TypeBuilder {
   public:
     explicit TypeBuilder(ComponentType& t) : type_(&t) {}
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    // `member` may belong to a base class of T.
+    template <class M, class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, M B::*member) {
         FieldInfo f;
         f.name = name;
         f.load = [member, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {

@@ -4,6 +4,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -52,6 +53,7 @@ void RegisterEngineComponents() {
         .field("color", &Label::color)
         .field("centred", &Label::centred)
         .field("worldSpace", &Label::worldSpace);
+    r.add<ParticleSystem>("ParticleSystem");
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)

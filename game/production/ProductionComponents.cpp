@@ -1,9 +1,46 @@
 #include "game/production/ProductionComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/production/ConvertToBox.h"
+#include "game/production/DougnMachine.h"
+#include "game/production/HeaterMachine.h"
+#include "game/production/PackingMachine.h"
 #include "game/production/Pizza.h"
 #include "game/production/PizzaAssemblyLine.h"
+#include "game/production/PizzaRemover.h"
+#include "game/production/PressMachine.h"
+#include "game/production/RollerMachine.h"
+#include "game/production/SauseMachine.h"
+#include "game/production/TableMachine.h"
+#include "game/production/ToppingMachine.h"
+#include "game/production/UpdateAssembly.h"
 #include "game/production/UpdateMachine.h"
+
+namespace {
+
+template <class T>
+eng::TypeBuilder<T> targetingFields(eng::TypeBuilder<T> b) {
+    return b.field("startMovingMachine", &T::startMovingMachine)
+        .field("endingPosition", &T::endingPosition)
+        .field("_pizzaAssemblyLine", &T::_pizzaAssemblyLine)
+        .field("skipPizzas", &T::skipPizzas)
+        .field("TimerToResetMachine", &T::TimerToResetMachine)
+        .field("assembly", &T::assembly);
+}
+
+template <class T>
+void addArmStation(eng::ComponentRegistry& r, const char* name) {
+    targetingFields(r.add<T>(name))
+        .field("machine", &T::machine)
+        .field("startingPosition", &T::startingPosition);
+}
+
+template <class T>
+void addSprayStation(eng::ComponentRegistry& r, const char* name) {
+    targetingFields(r.add<T>(name)).field("particleSelected", &T::particleSelected);
+}
+
+}  // namespace
 
 void RegisterProductionComponents(eng::ComponentRegistry& r) {
     r.add<Pizza>("Pizza")
@@ -30,4 +67,22 @@ void RegisterProductionComponents(eng::ComponentRegistry& r) {
         .field("limit", &PizzaAssemblyLine::limit)
         .field("_Assemblies", &PizzaAssemblyLine::_Assemblies);
     r.add<UpdateMachine>("UpdateMachine");
+    r.add<UpdateAssembly>("UpdateAssembly");
+    addArmStation<DougnMachine>(r, "DougnMachine");
+    addArmStation<PressMachine>(r, "PressMachine");
+    addArmStation<TableMachine>(r, "TableMachine");
+    addSprayStation<SauseMachine>(r, "SauseMachine");
+    addSprayStation<ToppingMachine>(r, "ToppingMachine");
+    r.add<RollerMachine>("RollerMachine")
+        .field("runOnce", &RollerMachine::runOnce)
+        .field("assembly", &RollerMachine::assembly);
+    r.add<HeaterMachine>("HeaterMachine").field("assembly", &HeaterMachine::assembly);
+    r.add<ConvertToBox>("ConvertToBox");
+    r.add<PackingMachine>("PackingMachine");
+    r.add<PizzaRemover>("PizzaRemover")
+        .field("machine", &PizzaRemover::machine)
+        .field("startingPosition", &PizzaRemover::startingPosition)
+        .field("endingPosition", &PizzaRemover::endingPosition)
+        .field("_pizzaAssemblyLine", &PizzaRemover::_pizzaAssemblyLine)
+        .field("Hole", &PizzaRemover::Hole);
 }
