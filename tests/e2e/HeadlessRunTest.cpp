@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "engine/prefs/PreferenceStore.h"
+
 namespace {
 
 struct RunResult {
@@ -126,14 +128,22 @@ TEST_F(HeadlessRun, ABrokenSceneIsNamedNotCrashedOn) {
 
 TEST_F(HeadlessRun, ProgressSurvivesARestartAndResetClearsIt) {
     {
-        // A saved line level is read at the next start.
         RunResult r = run("--headless " + data() + " --seconds 1");
         ASSERT_EQ(r.status, 0) << r.out;
     }
     ASSERT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3"));
     ASSERT_TRUE(std::filesystem::exists(dir / "log.txt"));
+    {
+        // An upgraded dough station, as a previous session would have left it.
+        eng::PreferenceStore store(dir / "prefs.sqlite3");
+        store.SetInt("Assembly1Dough", 1);
+        store.Flush();
+    }
+    // A station keeps a saved speed; a reset starts it from the scene's value again.
+    EXPECT_EQ(summary("--seconds 1")["prefs"]["Assembly1Dough"], 1);
     const nlohmann::json s = summary("--seconds 1 --reset");
-    EXPECT_TRUE(s["prefs"].empty()) << s["prefs"].dump();
+    EXPECT_EQ(s["prefs"]["Assembly1Dough"], 3) << s["prefs"].dump();
+    EXPECT_EQ(s["prefs"]["Assembly1DoughUnlocked"], 1);
 }
 
 }  // namespace
