@@ -288,10 +288,11 @@ void TweenManager::apply(std::int32_t index, float t) {
             tr.localScale[d.axis] = d.from.x + (d.to.x - d.from.x) * e;
             break;
         case Kind::Rotate:
-            tr.setRotation(glm::normalize(glm::slerp(toQuat(d.from), toQuat(d.to), e)));
+            // The start chose the way round; mix keeps to it (slerp would choose again).
+            tr.setRotation(glm::normalize(glm::mix(toQuat(d.from), toQuat(d.to), e)));
             break;
         case Kind::LocalRotate:
-            tr.localRotation = glm::normalize(glm::slerp(toQuat(d.from), toQuat(d.to), e));
+            tr.localRotation = glm::normalize(glm::mix(toQuat(d.from), toQuat(d.to), e));
             break;
         default:
             break;
@@ -388,9 +389,17 @@ bool TweenManager::advance(World& world, std::int32_t index, float dt) {
                 after.reversed = !after.reversed;
                 break;
             case LoopType::Incremental: {
-                const glm::vec4 change = after.to - after.from;
-                after.from = after.to;
-                after.to += change;
+                if (after.kind == Kind::Rotate || after.kind == Kind::LocalRotate) {
+                    // Turn on by the same rotation again, in the same direction.
+                    const glm::quat to = toQuat(after.to);
+                    const glm::quat change = to * glm::conjugate(toQuat(after.from));
+                    after.from = after.to;
+                    after.to = fromQuat(change * to);
+                } else {
+                    const glm::vec4 change = after.to - after.from;
+                    after.from = after.to;
+                    after.to += change;
+                }
                 break;
             }
         }
