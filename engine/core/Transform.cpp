@@ -46,7 +46,12 @@ void Transform::setPosition(const glm::vec3& world) {
         localPosition = world;
         return;
     }
-    localPosition = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    // Undo the parents' translation, rotation and scale without inverting a matrix: pizzas
+    // move this way every fixed step. (Exact as long as no parent skews, i.e. a non-uniform
+    // scale under a rotation, which scenes here never have.)
+    const glm::vec3 p = glm::conjugate(parent_->rotation()) * (world - parent_->position());
+    const glm::vec3 scale = parent_->lossyScale();
+    for (int i = 0; i < 3; ++i) localPosition[i] = scale[i] != 0.0f ? p[i] / scale[i] : 0.0f;
 }
 
 glm::quat Transform::rotation() const {
