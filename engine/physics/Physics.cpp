@@ -72,6 +72,9 @@ void Physics::Remove(Collider& c) {
     --count_;
 }
 
+// Colliders with non-finite bounds get an empty box past every other: they touch nothing.
+constexpr float kNowhere = 3.0e38f;
+
 static std::uint64_t pairKey(int a, int b) {
     if (a > b) std::swap(a, b);
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
@@ -82,6 +85,11 @@ void Physics::Step(World& world) {
         Entry& e = slots_[static_cast<std::size_t>(s)];
         e.trigger = e.collider->isTrigger;
         e.bounds = e.collider->worldBounds();
+        // A broken transform must not break the sort for every other collider.
+        if (!std::isfinite(e.bounds.min.z + e.bounds.max.z + e.bounds.min.x + e.bounds.max.x +
+                           e.bounds.min.y + e.bounds.max.y)) {
+            e.bounds = Bounds{glm::vec3(kNowhere), glm::vec3(-kNowhere)};
+        }
     }
     // Nearly sorted from the last step: insertion sort is close to linear here.
     for (std::size_t i = 1; i < order_.size(); ++i) {

@@ -391,10 +391,12 @@ bool TweenManager::advance(World& world, std::int32_t index, float dt) {
             case LoopType::Incremental: {
                 if (after.kind == Kind::Rotate || after.kind == Kind::LocalRotate) {
                     // Turn on by the same rotation again, in the same direction.
-                    const glm::quat to = toQuat(after.to);
-                    const glm::quat change = to * glm::conjugate(toQuat(after.from));
-                    after.from = after.to;
-                    after.to = fromQuat(change * to);
+                    // Normalised every loop: an endless spin would otherwise drift to NaN.
+                    const glm::quat to = glm::normalize(toQuat(after.to));
+                    const glm::quat change =
+                        glm::normalize(to * glm::conjugate(glm::normalize(toQuat(after.from))));
+                    after.from = fromQuat(to);
+                    after.to = fromQuat(glm::normalize(change * to));
                 } else {
                     const glm::vec4 change = after.to - after.from;
                     after.from = after.to;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -120,6 +121,21 @@ TEST_F(PhysicsTest, NoBodyNoEvents) {
     EXPECT_EQ(plain.probe->triggers, 0);
     EXPECT_EQ(trigger2.probe->triggers, 0);
     EXPECT_EQ(world.physics().enterEvents(), 0);
+}
+
+TEST_F(PhysicsTest, ABrokenTransformSpoilsNoOtherPair) {
+    Box broken = box("Broken", {0, 0, -10}, true, false);
+    Box brokenBody = box("BrokenBody", {0, 0, -10}, false, true);
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    Box body = box("Body", {0, 0, 5}, false, true);
+    broken.object->transform().localPosition.z = std::numeric_limits<float>::quiet_NaN();
+    brokenBody.object->transform().localPosition.x = std::numeric_limits<float>::quiet_NaN();
+    frames(1);
+    body.object->transform().localPosition.z = 0.2f;
+    frames(1);
+    EXPECT_EQ(trigger.probe->triggers, 1);
+    EXPECT_EQ(broken.probe->triggers, 0);
+    EXPECT_EQ(brokenBody.probe->triggers, 0);
 }
 
 TEST_F(PhysicsTest, RaycastFindsNearestIncludingTriggers) {

@@ -249,3 +249,31 @@ TEST_F(TweenTest, PoolIsReusedOnceTweensFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenTest, AnEndlessIncrementalSpinKeepsItsWayAndStaysFinite) {
+    const glm::quat half = glm::quat(glm::radians(glm::vec3(0.0f, 0.0f, 180.0f)));
+    world.tweens()
+        .DOLocalRotateQuaternion(target, half, 0.25f)
+        .SetLoops(-1, LoopType::Incremental)
+        .SetEase(eng::Ease::Linear);
+    // Every 1/8 s is a quarter turn about z, always the same way, for hours of play. (Half a
+    // turn has no shorter way round, so which way is the start's choice.)
+    const glm::vec3 x{1, 0, 0};
+    frames(1);
+    const float way = (target.transform().localRotation * x).y;
+    ASSERT_NEAR(std::abs(way), 1.0f, 1e-3f);
+    for (int quarter = 2; quarter <= 200000; ++quarter) {
+        frames(1);
+        if (quarter % 49999 != 0) continue;
+        const glm::vec3 now = target.transform().localRotation * x;
+        ASSERT_TRUE(std::isfinite(now.x) && std::isfinite(now.y)) << quarter;
+        const glm::vec3 expected =
+            glm::angleAxis(glm::radians(90.0f * float(quarter % 4)), glm::vec3(0, 0, way)) * x;
+        EXPECT_NEAR(now.x, expected.x, 1e-2f) << quarter;
+        EXPECT_NEAR(now.y, expected.y, 1e-2f) << quarter;
+    }
+}
+
+}  // namespace
