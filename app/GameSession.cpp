@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/GameComponents.h"
+#include "game/economy/CoinManager.h"
 #include "game/production/PizzaAssemblyLine.h"
 #include "game/production/StationStats.h"
 
@@ -176,8 +177,9 @@ nlohmann::json GameSession::Summary() const {
     s["game_seconds"] = t.time;
     s["frames"] = t.frameCount;
     s["fixed_steps"] = t.fixedStepCount;
-    s["coins"] = 0.0;
-    s["revenue_per_sec"] = 0.0;
+    const CoinManager* ledger = CoinManager::instance.tryGet();
+    s["coins"] = ledger ? ledger->balance() : 0.0;
+    s["revenue_per_sec"] = ledger ? ledger->revenuePerSec : 0.0f;
     json prefs = json::object();
     prefs_->ForEach([&](std::string_view key, const eng::PreferenceStore::Value& v) {
         switch (v.kind) {
@@ -218,8 +220,8 @@ nlohmann::json GameSession::Summary() const {
                      {"pizzas_recycled", recycled},
                      {"boxes_landed", 0},
                      {"deliveries", 0},
-                     {"coins_credited", 0.0},
-                     {"coins_spent", 0.0},
+                     {"coins_credited", ledger ? ledger->coinsCredited() : 0.0},
+                     {"coins_spent", ledger ? ledger->coinsSpent() : 0.0},
                      {"errors_logged", eng::Log::errorCount()},
                      {"stations", stations}};
     return s;

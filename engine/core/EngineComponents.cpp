@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
 namespace eng {
@@ -59,6 +60,7 @@ void RegisterEngineComponents() {
         .field("screenMin", &Button::screenMin)
         .field("screenMax", &Button::screenMax)
         .field("color", &Button::color);
+    r.add<Image>("Image").field("color", &Image::color).field("size", &Image::size);
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
 namespace eng {
@@ -50,6 +51,11 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 glm::vec4 col = b->color;
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
                 out.rects.push_back(RectItem{b->screenMin, b->screenMax, col});
+            } else if (auto* img = dynamic_cast<const Image*>(comp)) {
+                const Transform& t = o->transform();
+                const glm::vec2 centre = glm::vec2(t.position()) / kCanvasSize;
+                const glm::vec2 half = 0.5f * img->size * glm::vec2(t.lossyScale()) / kCanvasSize;
+                out.rects.push_back(RectItem{centre - half, centre + half, img->color});
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<const Camera*>(comp)) {
                     camera = cam;

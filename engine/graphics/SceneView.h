@@ -1,7 +1,7 @@
 #pragma once
 // Turns the world's visible state into a RenderList: every active MeshRenderer, the first active
-// camera, every active Label and Button. Reads only; fills `out` without allocating once its
-// capacity has grown to the scene's size.
+// camera, every active Label, Button and Image (Image.h says where overlay images sit). Reads only;
+// fills `out` without allocating once its capacity has grown to the scene's size.
 #include "engine/render/RenderList.h"
 
 namespace eng {

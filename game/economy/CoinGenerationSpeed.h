@@ -1,10 +1,16 @@
 #pragma once
 // The revenue computation's singleton and the three factory-wide multipliers (each 1 or 2)
 // that lines, stations and the revenue read.
+// - Every frame the machine sum S is made from scratch over `machines` (no caching), and
+//   R = touchSpeed x doubleSpeed x S x doubleReward is pushed into the coin ledger.
+// - A machine contributes factor(line) x (L - s + 4): 2, 5, 7 or 9 by line, L the line's stored
+//   speed level, s its pizza-skip. Objects without the station interface (roller, oven) add 0.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+
+class CoinManager;
 
 class CoinGenerationSpeed : public eng::Component {
   public:
@@ -15,8 +21,20 @@ class CoinGenerationSpeed : public eng::Component {
     float touchSpeed = 1.0f;
     float doubleReward = 1.0f;
     float doubleSpeed = 1.0f;
+    eng::Ref<CoinManager> coinManager;
 
-    void Awake() override { Instance = this; }
+    void Awake() override;
+    void Update() override;
 
     void AddMachines(eng::GameObject& obj) { machines.emplace_back(&obj); }
+    // The revenue per second without the tap speed-up.
+    float GenerationSpeedWithoutTouchSpeed();
+    // revenuePerSec x UpgradeRate x MachineNumber; 0 while the revenue is 0.
+    float AllGameUnlockNumber(float UpgradeRate, int MachineNumber) const;
+    // As above, but AssemblyNumber x UpgradeRate when that is not positive.
+    float AllGameUpgradeSpeedOfAssembly(float UpgradeRate, int AssemblyNumber) const;
+
+  private:
+    // S, left in `value`.
+    float MachineSum();
 };

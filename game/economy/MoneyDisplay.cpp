@@ -1,3 +1,32 @@
 #include "game/economy/MoneyDisplay.h"
 
-void MoneyDisplay::MoveTowardsPosition(glm::vec3, glm::vec3, float, float) {}
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/World.h"
+#include "engine/ui/Label.h"
+#include "game/economy/MoneyFormat.h"
+
+void MoneyDisplay::MoveTowardsPosition(glm::vec3 staringPosition, glm::vec3 endingPosition,
+                                       float money, float waitToComplete) {
+    if (!notPlaying) return;
+    // Resolve the pop-up before taking the slot: a broken one must not block later pop-ups.
+    eng::GameObject& sprite = *moneySprite;
+    eng::Label* label = sprite.GetComponent<eng::Label>();
+    if (!label) throw eng::MissingReferenceError("moneySprite carries no Label");
+    notPlaying = false;
+    sprite.transform().setPosition(staringPosition);
+    sprite.transform().setRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
+    label->text.clear();
+    label->text.push_back('$');
+    AppendNumber(label->text, money);
+    sprite.SetActive(true);
+    world()
+        .tweens()
+        .DOMove(sprite, endingPosition, waitToComplete)
+        .OnComplete(eng::Callback::member<&MoneyDisplay::Finished>(this));
+}
+
+void MoneyDisplay::Finished() {
+    notPlaying = true;
+    moneySprite->SetActive(false);
+}

@@ -1,6 +1,7 @@
 // Targeting stations on a hand-laid belt: first pick, next pick, serving, watchdog, speed.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "fixtures/StationFixture.h"
 #include "game/economy/CoinGenerationSpeed.h"
@@ -294,6 +295,23 @@ TEST(LineUpgrade, SlowsEveryListedStationByOne) {
     EXPECT_EQ(g.component<DougnMachine>("Line1/Station").skipPizzas, 5);
     EXPECT_EQ(g.prefs().GetInt("Assembly1Dough"), 5);
     EXPECT_FLOAT_EQ(line.pizzaControllingSlider, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole line of stations on the default scene's values logs nothing over a few minutes.
+TEST(StationScene, RunsWithoutErrors) {
+    for (const char* type :
+         {"DougnMachine", "PressMachine", "TableMachine", "SauseMachine", "ToppingMachine"}) {
+        GameWorld g;
+        g.load(fixtures::StationScene(fixtures::Station(type, -40.0f)));
+        const auto errors = eng::Log::errorCount();
+        for (int i = 0; i < 30; ++i) Lay(g, i, 10.0f * static_cast<float>(i), S::Pressed, true);
+        g.steps(50 * 20);
+        EXPECT_EQ(eng::Log::errorCount(), errors) << type;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "game/economy/CoinGenerationSpeed.h"
+
+#include <array>
+
+#include "game/economy/CoinManager.h"
+#include "game/economy/SaveData.h"
+#include "game/production/IInteractable.h"
+
+namespace {
+
+// Revenue weight of a station by line, Assembly1 to Assembly4.
+constexpr std::array<int, 4> kLineFactor{2, 5, 7, 9};
+
+}  // namespace
+
+void CoinGenerationSpeed::Awake() {
+    if (!Instance) Instance = this;
+    coinManager = GetComponent<CoinManager>();
+}
+
+void CoinGenerationSpeed::Update() {
+    const float S = MachineSum();
+    const float R = touchSpeed * (doubleSpeed * (S * doubleReward));
+    coinManager->CoinGenerationSpeed(R);
+}
+
+float CoinGenerationSpeed::MachineSum() {
+    value = 0.0f;
+    for (const auto& entry : machines) {
+        // A machine destroyed since it registered adds nothing rather than breaking the pass.
+        const eng::GameObject* machine = entry.tryGet();
+        if (!machine) continue;
+        const IInteractable* station = machine->GetComponent<IInteractable>();
+        if (!station) continue;
+        const Assemblies line = station->getAssembly();
+        const int s = station->getPizzaSkip();
+        const int L = SaveData::Instance->GetAssemblyUnlockSpeed(line);
+        const int factor = kLineFactor.at(static_cast<std::size_t>(line));
+        value += static_cast<float>(factor * (L - s) + 4 * factor);
+    }
+    return value;
+}
+
+float CoinGenerationSpeed::GenerationSpeedWithoutTouchSpeed() {
+    return MachineSum() * doubleReward * doubleSpeed;
+}
+
+float CoinGenerationSpeed::AllGameUnlockNumber(float UpgradeRate, int MachineNumber) const {
+    return coinManager->revenuePerSec * UpgradeRate * static_cast<float>(MachineNumber);
+}
+
+float CoinGenerationSpeed::AllGameUpgradeSpeedOfAssembly(float UpgradeRate,
+                                                         int AssemblyNumber) const {
+    const float a = coinManager->revenuePerSec * UpgradeRate * static_cast<float>(AssemblyNumber);
+    return a > 0.0f ? a : static_cast<float>(AssemblyNumber) * UpgradeRate;
+}

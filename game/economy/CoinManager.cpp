@@ -1,0 +1,71 @@
+#include "game/economy/CoinManager.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/economy/MoneyFormat.h"
+
+void CoinManager::Awake() {
+    if (!instance) instance = this;
+    Initialize();
+}
+
+void CoinManager::Initialize() {
+    const double stored = world().prefs().GetDouble(kBalanceKey, 0.0);
+    // Every start tops the balance up to StartingCoin; nothing is stored until it changes.
+    totalCoins = StartingCoin > stored ? static_cast<double>(StartingCoin) : stored;
+    coinGenerationText->text.assign("0$/s");
+    coinGenerationText_Text->text.assign("0$/s");
+    getCoin(scratch_);
+    coinText->text.assign(scratch_);
+    coinText_text->text.assign(scratch_);
+}
+
+void CoinManager::Update() {
+    getCoin(scratch_);
+    coinText->text.assign(scratch_);
+    coinText_text->text.assign(scratch_);
+}
+
+void CoinManager::OnDestroy() {
+    store();
+}
+
+void CoinManager::store() {
+    world().prefs().SetDouble(kBalanceKey, totalCoins);
+}
+
+void CoinManager::AddCoin(float coin) {
+    const float credit = static_cast<float>(coinMultiplayer) * coin;
+    totalCoins += credit;
+    coinsCredited_ += credit;
+    store();
+}
+
+bool CoinManager::SubtractCoin(float coin) {
+    // Judged on the float balance, as GetTotalCoins shows it to the buttons; a debit of the whole
+    // balance then leaves exactly 0 even when the double differs below a float step.
+    if (GetTotalCoins() < coin) return false;
+    totalCoins = std::max(0.0, totalCoins - static_cast<double>(coin));
+    coinsSpent_ += coin;
+    store();
+    return true;
+}
+
+void CoinManager::CoinGenerationSpeed(float number) {
+    FormatMoney(number, MoneyVariant::Rate, scratch_);
+    revenuePerSec = number;
+    coinGenerationText->text.assign(scratch_);
+    coinGenerationText_Text->text.assign(scratch_);
+}
+
+void CoinManager::getCoin(std::string& out) const {
+    FormatMoney(GetTotalCoins(), MoneyVariant::Counter, out);
+}
+
+std::string CoinManager::getCoin() const {
+    std::string out;
+    getCoin(out);
+    return out;
+}

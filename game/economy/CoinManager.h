@@ -1,0 +1,54 @@
+#pragma once
+// The single holder of the coin balance: credits, debits, the stored balance under
+// "CoinManager", and the balance and revenue labels.
+// - Amounts in and out are floats; the balance itself is kept and stored as a double, because a
+//   float balance near 1e9 can no longer take a 12-coin credit.
+// - The balance is stored after every change and once more when the component is destroyed.
+// - The revenue is only shown and read by prices; nothing pays it out.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Label.h"
+
+class CoinManager : public eng::Component {
+  public:
+    static inline eng::Ref<CoinManager> instance;
+    static constexpr const char* kBalanceKey = "CoinManager";
+
+    int coinMultiplayer = 1;
+    eng::Ref<eng::Label> coinText;
+    eng::Ref<eng::Label> coinText_text;
+    eng::Ref<eng::Label> coinGenerationText;
+    eng::Ref<eng::Label> coinGenerationText_Text;
+    float StartingCoin = 0.0f;
+    float revenuePerSec = 0.0f;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Credits coin x coinMultiplayer (any sign).
+    void AddCoin(float coin);
+    // Debits coin when the balance covers it; false (and nothing changed) otherwise.
+    bool SubtractCoin(float coin);
+    float GetTotalCoins() const { return static_cast<float>(totalCoins); }
+    // Records the revenue per second and shows it.
+    void CoinGenerationSpeed(float number);
+    // The balance as the counter shows it ("$12.3K").
+    std::string getCoin() const;
+    void getCoin(std::string& out) const;
+
+    // For the run summary: the full-precision balance and what went in and out this run.
+    double balance() const { return totalCoins; }
+    double coinsCredited() const { return coinsCredited_; }
+    double coinsSpent() const { return coinsSpent_; }
+
+  private:
+    void Initialize();
+    void store();
+
+    double totalCoins = 0.0;
+    double coinsCredited_ = 0.0;
+    double coinsSpent_ = 0.0;
+    std::string scratch_;  // reused by the per-frame label writes
+};

@@ -1,0 +1,143 @@
+#include "game/economy/CoinGenerationSpeed.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "fixtures/EconomyFixture.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/SaveData.h"
+#include "game/production/IInteractable.h"
+#include "support/GameWorld.h"
+
+namespace {
+
+// A targeting station reduced to what the revenue reads.
+class FakeStation : public eng::Component, public IInteractable {
+  public:
+    Assemblies line = Assemblies::Assembly1;
+    int skip = 3;
+
+    void Mechanics() override {}
+    void ApplyCounter() override {}
+    void ChangeTargetAfterTime() override {}
+    void SkipPizzas(int value) override { skip = value; }
+    int getPizzaSkip() const override { return skip; }
+    Assemblies getAssembly() const override { return line; }
+};
+
+class RevenueTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gw.load(fixtures::LedgerScene());
+        speed = &gw.component<CoinGenerationSpeed>("Managers");
+        ledger = &gw.component<CoinManager>("Managers");
+    }
+    FakeStation& station(Assemblies line, int skip) {
+        eng::GameObject& go = gw.world().CreateObject("Station");
+        auto& s = go.AddComponent<FakeStation>();
+        s.line = line;
+        s.skip = skip;
+        speed->AddMachines(go);
+        return s;
+    }
+    // A roller or an oven: registered, but without the station interface.
+    void plainMachine() { speed->AddMachines(gw.world().CreateObject("Roller")); }
+    void lineLevel(Assemblies line, int level) {
+        gw.prefs().SetInt(SaveData::SpeedKey(line), level);
+    }
+    float rate() {
+        gw.steps(1);
+        return ledger->revenuePerSec;
+    }
+
+    testsupport::GameWorld gw;
+    CoinGenerationSpeed* speed = nullptr;
+    CoinManager* ledger = nullptr;
+};
+
+TEST_F(RevenueTest, EachStationAddsItsLineFactorTimesLevelMinusSkipPlusFour) {
+    struct {
+        Assemblies line;
+        int level, skip;
+        float contribution;
+    } cases[] = {
+        {Assemblies::Assembly1, 0, 3, 2.0f},   {Assemblies::Assembly2, 0, 3, 5.0f},
+        {Assemblies::Assembly3, 0, 3, 7.0f},   {Assemblies::Assembly4, 0, 3, 9.0f},
+        {Assemblies::Assembly1, 0, 2, 4.0f},   {Assemblies::Assembly2, 2, 1, 25.0f},
+        {Assemblies::Assembly3, 1, 1, 28.0f},  {Assemblies::Assembly1, 0, 4, 0.0f},
+        {Assemblies::Assembly1, 0, 9, -10.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.line) << " L=" << c.level << " s=" << c.skip);
+        speed->machines.clear();
+        lineLevel(c.line, c.level);
+        station(c.line, c.skip);
+        EXPECT_EQ(rate(), c.contribution);
+        EXPECT_EQ(speed->value, c.contribution);
+        lineLevel(c.line, 0);
+    }
+}
+
+TEST_F(RevenueTest, MachinesWithoutTheStationInterfaceAddNothing) {
+    EXPECT_EQ(rate(), 0.0f);
+    EXPECT_EQ(gw.component<eng::Label>("UI/Rate").text, "$0/s");
+    plainMachine();
+    plainMachine();
+    EXPECT_EQ(rate(), 0.0f);
+    station(Assemblies::Assembly1, 3);
+    plainMachine();
+    station(Assemblies::Assembly4, 3);
+    EXPECT_EQ(rate(), 11.0f);
+    EXPECT_EQ(gw.component<eng::Label>("UI/Rate2").text, "$11/s");
+}
+
+TEST_F(RevenueTest, TapAndDoubleRewardMultiplyTheShownRate) {
+    station(Assemblies::Assembly1, 3);
+    EXPECT_EQ(rate(), 2.0f);
+    speed->touchSpeed = 2.0f;
+    EXPECT_EQ(rate(), 4.0f);
+    EXPECT_EQ(speed->GenerationSpeedWithoutTouchSpeed(), 2.0f);
+    speed->doubleReward = 2.0f;
+    EXPECT_EQ(rate(), 8.0f);
+    EXPECT_EQ(speed->GenerationSpeedWithoutTouchSpeed(), 4.0f);
+    speed->doubleSpeed = 2.0f;
+    EXPECT_EQ(rate(), 16.0f);
+    EXPECT_EQ(gw.component<eng::Label>("UI/Rate").text, "$16/s");
+}
+
+TEST_F(RevenueTest, AMachineUpgradeAddsAFactorALineUpgradeKeepsTheSum) {
+    FakeStation& dough = station(Assemblies::Assembly1, 3);
+    EXPECT_EQ(rate(), 2.0f);
+    dough.skip = 2;
+    EXPECT_EQ(rate(), 4.0f);
+    dough.skip = 4;
+    lineLevel(Assemblies::Assembly1, 1);
+    EXPECT_EQ(rate(), 2.0f);
+}
+
+TEST_F(RevenueTest, ADestroyedMachineDropsOutWithoutBreakingThePass) {
+    station(Assemblies::Assembly2, 3);
+    FakeStation& gone = station(Assemblies::Assembly1, 3);
+    EXPECT_EQ(rate(), 7.0f);
+    const auto errors = eng::Log::errorCount();
+    gw.world().Destroy(gone.gameObject());  // gone at the end of the frame
+    gw.steps(1);
+    EXPECT_EQ(rate(), 5.0f);
+    EXPECT_EQ(eng::Log::errorCount(), errors);
+    EXPECT_EQ(speed->machines.size(), 2u);
+}
+
+TEST_F(RevenueTest, PriceHelpersScaleWithTheRevenue) {
+    ledger->revenuePerSec = 0.0f;
+    EXPECT_EQ(speed->AllGameUnlockNumber(10.0f, 3), 0.0f);
+    EXPECT_EQ(speed->AllGameUpgradeSpeedOfAssembly(100.0f, 2), 200.0f);
+    ledger->revenuePerSec = 30.0f;
+    EXPECT_EQ(speed->AllGameUnlockNumber(10.0f, 3), 900.0f);
+    EXPECT_EQ(speed->AllGameUpgradeSpeedOfAssembly(100.0f, 2), 6000.0f);
+    ledger->revenuePerSec = -5.0f;
+    EXPECT_EQ(speed->AllGameUpgradeSpeedOfAssembly(100.0f, 2), 200.0f);
+}
+
+}  // namespace
