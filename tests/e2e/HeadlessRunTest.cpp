@@ -67,11 +67,25 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
         EXPECT_TRUE(c.contains(key)) << key;
     }
     EXPECT_EQ(s["labels"]["UI/Title"], "Slicework");
+    // Every station of line 1 has moved pizzas on; the other lines stand switched off.
+    for (const char* station : {"Dough", "Remover", "Roller/Spinner", "Press", "Sauce", "Topping",
+                                "Oven", "Table", "Packing"}) {
+        EXPECT_GT(c["stations"][std::string("Factory/Assembly1/") + station].get<int>(), 10)
+            << station;
+        EXPECT_EQ(c["stations"][std::string("Factory/Assembly2/") + station].get<int>(), 0)
+            << station;
+    }
+    // Five targeting stations on line 1 at the scene's speed: 5 x 2 coins a second.
+    EXPECT_FLOAT_EQ(s["revenue_per_sec"].get<float>(), 10.0f);
+    EXPECT_EQ(s["labels"]["UI/Revenue"], "$10/s");
+    EXPECT_EQ(s["labels"]["UI/RevenueShadow"], "$10/s");
+    EXPECT_EQ(s["labels"]["UI/Coins"], "$100");
 }
 
 TEST_F(HeadlessRun, ObjectCountDoesNotGrow) {
+    // Effects made for every served pizza remove themselves.
     const int shortRun = summary("--seconds 30")["objects"].get<int>();
-    const int longRun = summary("--seconds 300")["objects"].get<int>();
+    const int longRun = summary("--seconds 600")["objects"].get<int>();
     EXPECT_EQ(shortRun, longRun);
 }
 
