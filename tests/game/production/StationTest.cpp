@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Label.h"
 #include "fixtures/StationFixture.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/production/DougnMachine.h"
@@ -312,6 +313,35 @@ TEST(StationScene, RunsWithoutErrors) {
         g.steps(50 * 20);
         EXPECT_EQ(eng::Log::errorCount(), errors) << type;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The amount a station shows: by line, doubled while the double reward runs.
+TEST(StationMoney, ShowsTheLinesAmountTimesTheDoubleReward) {
+    GameWorld g;
+    std::string station = fixtures::Station("PressMachine", kEnd, 3, "Assembly3");
+    // A pop-up for the station, as the game scene gives every targeting station.
+    station.insert(station.find(R"({"type":"UpdateMachine"})"),
+                   R"({"type":"MoneyDisplay","moneySprite":"Line1/Station/Popup"},)");
+    station.insert(station.rfind("]}"), R"(,{"name":"Popup","active":false,
+        "components":[{"type":"Label","worldSpace":true}]})");
+    g.load(fixtures::StationScene(station));
+    Lay(g, 0, -1.0f);
+    for (int i = 1; i <= 3; ++i) Lay(g, i, 500.0f);  // served next, much later
+    g.steps(1);
+    CoinGenerationSpeed::Instance->doubleReward = 2.0f;
+    g.steps(30);
+    eng::GameObject& popup = g.object("Line1/Station/Popup");
+    EXPECT_TRUE(popup.activeSelf());
+    EXPECT_EQ(popup.GetComponent<eng::Label>()->text, "$14");
+    // It starts above and behind the service point and glides towards the arm's rest.
+    const glm::vec3 rest = g.object("Line1/Station/Rest").transform().position();
+    g.steps(40);
+    EXPECT_FALSE(popup.activeSelf());
+    EXPECT_NEAR(popup.transform().position().z, rest.z - 30.0f, 0.01f);
 }
 
 }  // namespace
