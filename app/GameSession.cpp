@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "game/GameComponents.h"
 #include "game/economy/CoinManager.h"
+#include "game/presentation/GameSounds.h"
 #include "game/production/PizzaAssemblyLine.h"
 #include "game/production/StationStats.h"
 
@@ -49,6 +50,9 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     world_.seed(options_.seed);
     world_.setPrefs(prefs_.get());
     world_.setResources(&resources_);
+    // Silent unless the window client opens a device; sources keep time with these clips.
+    AddGameSounds(audioClips_);
+    world_.setAudioClips(&audioClips_);
     world_.setSceneLoader([this](eng::World& w, int index) { loadScene(w, index); });
 }
 

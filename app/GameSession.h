@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "engine/audio/AudioClipBank.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
@@ -21,6 +22,7 @@ class GameSession {
     // Feeds the script commands that are due before this frame's step.
     void BeforeFrame();
     eng::World& world() { return world_; }
+    const eng::AudioClipBank& audioClips() const { return audioClips_; }
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
@@ -37,6 +39,7 @@ class GameSession {
     std::size_t nextCommand_ = 0;
     std::unique_ptr<eng::PreferenceStore> prefs_;
     eng::Resources resources_;
+    eng::AudioClipBank audioClips_;  // before the world, which plays them
     eng::World world_;
     bool quit_ = false;
     bool releaseNext_ = false;

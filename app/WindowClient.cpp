@@ -10,6 +10,7 @@ int RunWindowClient(GameSession&, const Options&) {
 #else
 #include <chrono>
 
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -26,11 +27,13 @@ int RunWindowClient(GameSession& session, const Options& options) {
         return 1;
     }
     int rc = 0;
+    eng::World& world = session.world();
+    const std::unique_ptr<eng::AudioBackend> audio = eng::OpenSdlMixerAudio(session.audioClips());
+    world.setAudio(audio.get());
     {
         eng::Renderer renderer(window->labelFont());
         eng::RenderList list;
         list.items.reserve(4096);
-        eng::World& world = session.world();
         session.Start();
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
@@ -70,6 +73,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             if (done) break;
         }
     }
+    world.setAudio(nullptr);
     window.reset();
     return rc;
 }

@@ -6,6 +6,8 @@
 // - Fields of type Ref<T> (and lists of them) are written in scene files as object paths;
 //   they are resolved once the whole scene exists, and pointed into the copy by Instantiate.
 // - Enumerations are written as integers, or as names when EnumNames<E> is specialised.
+// - Plain value records (a struct in a list, say) are written as JSON objects once
+//   RecordFields<R> names their fields; any field type with a codec may sit inside one.
 // - A component type must be copyable (Instantiate copies it) and registered before use.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +53,25 @@ using Remap = std::function<HandleId(HandleId)>;
 
 template <class T>
 struct FieldCodec;
+
+// Describes a value record for scene files:
+//   template <> struct eng::RecordFields<SoundsData> {
+//       static constexpr std::tuple fields{eng::RecordField{"name", &SoundsData::name},
+//                                          eng::RecordField{"clip", &SoundsData::clip}};
+//   };
+template <class R>
+struct RecordFields;
+
+template <class R, class M>
+struct RecordField {
+    std::string_view name;
+    M R::*member;
+};
+
+template <class R>
+concept Record = requires {
+    RecordFields<R>::fields;
+};
 
 struct FieldInfo {
     std::string name;
@@ -233,6 +255,47 @@ struct FieldCodec<std::vector<T>> {
         if constexpr (kHasRefs) {
             for (auto& e : v) FieldCodec<T>::remap(e, r);
         }
+    }
+};
+
+// Keys a record's description lacks are refused; keys left out keep the field's default.
+template <Record R>
+struct FieldCodec<R> {
+    template <class F>
+    using MemberOf = std::remove_cvref_t<decltype(std::declval<R&>().*(std::declval<F>().member))>;
+
+    static constexpr bool kHasRefs = std::apply(
+        [](const auto&... f) {
+            return (FieldCodec<MemberOf<decltype(f)>>::kHasRefs || ... || false);
+        },
+        RecordFields<R>::fields);
+
+    static void load(R& v, const nlohmann::json& j, LoadContext& ctx, const std::string& name) {
+        if (!j.is_object()) throwFieldError(name, "expects an object");
+        for (const auto& [key, value] : j.items()) {
+            const bool known =
+                std::apply([&key](const auto&... f) { return ((f.name == key) || ... || false); },
+                           RecordFields<R>::fields);
+            if (!known) throwFieldError(name, "has no field '" + key + "'");
+        }
+        std::apply([&](const auto&... f) { (loadField(v.*(f.member), j, f.name, ctx, name), ...); },
+                   RecordFields<R>::fields);
+    }
+    static void remap(R& v, const Remap& r) {
+        std::apply([&](const auto&... f) { (remapField(v.*(f.member), r), ...); },
+                   RecordFields<R>::fields);
+    }
+
+  private:
+    template <class M>
+    static void loadField(M& m, const nlohmann::json& j, std::string_view key, LoadContext& ctx,
+                          const std::string& name) {
+        const auto it = j.find(std::string(key));
+        if (it != j.end()) FieldCodec<M>::load(m, *it, ctx, name + "." + std::string(key));
+    }
+    template <class M>
+    static void remapField(M& m, const Remap& r) {
+        if constexpr (FieldCodec<M>::kHasRefs) FieldCodec<M>::remap(m, r);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/EngineComponents.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Material.h"
@@ -61,6 +62,10 @@ void RegisterEngineComponents() {
         .field("screenMax", &Button::screenMax)
         .field("color", &Button::color);
     r.add<Image>("Image").field("color", &Image::color).field("size", &Image::size);
+    r.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume);
 }
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/audio/AudioClipBank.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -21,7 +23,11 @@ std::string typeNameOf(const Component& c) {
     return status == 0 && d ? d.get() : typeid(c).name();
 }
 
-World::World() : physics_(std::make_unique<Physics>()), tweens_(std::make_unique<TweenManager>()) {
+World::World()
+    : physics_(std::make_unique<Physics>()),
+      tweens_(std::make_unique<TweenManager>()),
+      silentAudio_(std::make_unique<SilentAudioBackend>()),
+      noAudioClips_(std::make_unique<AudioClipBank>()) {
     objects_.reserve(1024);
     updaters_.reserve(1024);
     fixedUpdaters_.reserve(1024);
@@ -45,6 +51,14 @@ PreferenceStore& World::prefs() {
 Resources& World::resources() {
     if (!resources_) throw std::logic_error("This world has no resources folder");
     return *resources_;
+}
+
+AudioBackend& World::audio() {
+    return audio_ ? *audio_ : *silentAudio_;
+}
+
+const AudioClipBank& World::audioClips() const {
+    return audioClips_ ? *audioClips_ : *noAudioClips_;
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {

@@ -33,6 +33,8 @@
 
 namespace eng {
 
+class AudioBackend;
+class AudioClipBank;
 class Physics;
 class TweenManager;
 class PreferenceStore;
@@ -61,6 +63,12 @@ class World {
     void setPrefs(PreferenceStore* store) { prefs_ = store; }
     Resources& resources();
     void setResources(Resources* r) { resources_ = r; }
+    // Sound output and the clips that sources name: silent and empty unless the app sets its
+    // own before the scene loads (nullptr restores the default). Both must outlive their use.
+    AudioBackend& audio();
+    void setAudio(AudioBackend* backend) { audio_ = backend; }
+    const AudioClipBank& audioClips() const;
+    void setAudioClips(const AudioClipBank* clips) { audioClips_ = clips; }
 
     // Objects.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -131,6 +139,10 @@ class World {
     Pointer pointer_;
     PreferenceStore* prefs_ = nullptr;
     Resources* resources_ = nullptr;
+    std::unique_ptr<AudioBackend> silentAudio_;
+    AudioBackend* audio_ = nullptr;
+    std::unique_ptr<AudioClipBank> noAudioClips_;
+    const AudioClipBank* audioClips_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updaters_;

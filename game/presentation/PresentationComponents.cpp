@@ -3,8 +3,24 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/presentation/SoundsData.h"
+
+template <>
+struct eng::RecordFields<SoundsData> {
+    static constexpr std::tuple fields{eng::RecordField{"name", &SoundsData::name},
+                                       eng::RecordField{"clip", &SoundsData::clip}};
+};
 
 void RegisterPresentationComponents(eng::ComponentRegistry& r) {
-    r.add<SoundManager>("SoundManager");
+    r.add<SoundManager>("SoundManager")
+        .field("data", &SoundManager::data)
+        .field("bgAudioSource", &SoundManager::bgAudioSource)
+        .field("BeltSFXAudioSource", &SoundManager::BeltSFXAudioSource)
+        .field("SFXAudioSources", &SoundManager::SFXAudioSources)
+        .field("GeneralSFXAudioSource", &SoundManager::GeneralSFXAudioSource)
+        .field("dontPlaySFXSound", &SoundManager::dontPlaySFXSound)
+        .field("dontPlayBGSound", &SoundManager::dontPlayBGSound)
+        .field("soundOnBTN", &SoundManager::soundOnBTN)
+        .field("soundOFFBTN", &SoundManager::soundOFFBTN);
     r.add<ParticleManager>("ParticleManager");
 }

@@ -1,0 +1,145 @@
+#include "engine/audio/SdlMixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "engine/audio/AudioClipBank.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr int kChannelStep = 16;
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
+
+// A 16-bit mono WAV file in memory: SDL_mixer converts it to the device's format on load.
+std::vector<std::uint8_t> wavFile(const AudioClip& clip) {
+    const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+    const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    putTag(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, 1);  // mono
+    put32(out, rate);
+    put32(out, rate * 2);
+    put16(out, 2);
+    put16(out, 16);
+    putTag(out, "data");
+    put32(out, dataBytes);
+    for (float s : clip.samples) {
+        const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+        put16(out,
+              static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))));
+    }
+    return out;
+}
+
+int mixerVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+SdlMixerAudioBackend::SdlMixerAudioBackend(const AudioClipBank& clips) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        throw std::runtime_error(std::string("SDL audio did not start: ") + SDL_GetError());
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        const std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw std::runtime_error("no audio device opened: " + why);
+    }
+    channels_ = Mix_AllocateChannels(kChannelStep);
+    chunks_.reserve(clips.size());
+    for (const AudioClip& clip : clips.clips()) {
+        const std::vector<std::uint8_t> wav = wavFile(clip);
+        Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk) Log::warn("Audio clip '{}' not loaded: {}", clip.name, Mix_GetError());
+        chunks_.push_back(chunk);
+    }
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : chunks_) {
+        if (c) Mix_FreeChunk(c);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::size_t SdlMixerAudioBackend::loadedClips() const {
+    return static_cast<std::size_t>(
+        std::count_if(chunks_.begin(), chunks_.end(), [](Mix_Chunk* c) { return c != nullptr; }));
+}
+
+int SdlMixerAudioBackend::addVoice() {
+    if (!freeVoices_.empty()) {
+        const int v = freeVoices_.back();
+        freeVoices_.pop_back();
+        return v;
+    }
+    const int v = voices_++;
+    if (v >= channels_) channels_ = Mix_AllocateChannels((v / kChannelStep + 1) * kChannelStep);
+    return v;
+}
+
+void SdlMixerAudioBackend::removeVoice(int voice) {
+    if (!valid(voice)) return;
+    Mix_HaltChannel(voice);
+    freeVoices_.push_back(voice);
+}
+
+void SdlMixerAudioBackend::play(int voice, const AudioClip& clip, bool loop, float volume) {
+    if (!valid(voice) || clip.id >= chunks_.size() || !chunks_[clip.id]) return;
+    Mix_Volume(voice, mixerVolume(volume));
+    Mix_PlayChannel(voice, chunks_[clip.id], loop ? -1 : 0);
+}
+
+void SdlMixerAudioBackend::stop(int voice) {
+    if (valid(voice)) Mix_HaltChannel(voice);
+}
+
+void SdlMixerAudioBackend::setVolume(int voice, float volume) {
+    if (valid(voice)) Mix_Volume(voice, mixerVolume(volume));
+}
+
+std::unique_ptr<AudioBackend> OpenSdlMixerAudio(const AudioClipBank& clips) {
+    try {
+        auto backend = std::make_unique<SdlMixerAudioBackend>(clips);
+        Log::info("Sound on ({} driver, {} clips)", SDL_GetCurrentAudioDriver(),
+                  backend->loadedClips());
+        return backend;
+    } catch (const std::exception& e) {
+        Log::warn("No sound: {}; the game plays silently", e.what());
+        return std::make_unique<SilentAudioBackend>();
+    }
+}
+
+}  // namespace eng
