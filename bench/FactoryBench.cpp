@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameComponents.h"
+#include "game/presentation/ParticleManager.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -53,6 +54,28 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A station waiting for its next pizza asks for the flour puff every frame: a copy made and,
+// 0.6 s later, destroyed each frame.
+void BM_EffectCopyPerFrame(benchmark::State& state) {
+    Factory f;
+    auto frame = [&] {
+        ParticleManager::Instance->PlayingParticle("DoughParticle", glm::vec3(0.0f, 5.0f, -40.0f));
+        f.world.Frame(1.0 / 60.0);
+    };
+    for (int i = 0; i < 120; ++i) frame();  // copies begin to go: storage kept for reuse
+    std::int64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        testsupport::AllocationCounter::start();
+        for (int i = 0; i < 600; ++i) frame();
+        allocations += testsupport::AllocationCounter::stop();
+        frames += 600;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["live_objects"] = static_cast<double>(f.world.objectCount());
+}
+BENCHMARK(BM_EffectCopyPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

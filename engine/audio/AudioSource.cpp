@@ -10,6 +10,16 @@ namespace eng {
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), clip(other.clip), loop(other.loop), volume(other.volume) {}
 
+AudioSource& AudioSource::operator=(const AudioSource& other) {
+    Component::operator=(other);
+    clip = other.clip;
+    loop = other.loop;
+    volume = other.volume;
+    playing_ = false;
+    warned_ = false;
+    return *this;
+}
+
 void AudioSource::OnDisable() {
     Stop();
 }

@@ -23,6 +23,8 @@ class AudioSource : public Component {
     AudioSource() = default;
     // A copy has no voice of its own yet and is not playing.
     AudioSource(const AudioSource& other);
+    // Refilling recycled storage: the settings change, the voice stays this source's own.
+    AudioSource& operator=(const AudioSource& other);
 
     void OnDisable() override;
     void OnDestroy() override;

@@ -24,6 +24,11 @@ class Component : public Object {
   public:
     Component() = default;
     Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    // Takes the other's settings, never its owner or its place in the lifecycle.
+    Component& operator=(const Component& other) {
+        enabled_ = other.enabled_;
+        return *this;
+    }
     ~Component() override = default;
 
     virtual void Awake() {}

@@ -9,6 +9,7 @@
 // - Plain value records (a struct in a list, say) are written as JSON objects once
 //   RecordFields<R> names their fields; any field type with a codec may sit inside one.
 // - A component type must be copyable (Instantiate copies it) and registered before use.
+//   Copy-assignable types also let Instantiate reuse the storage of destroyed copies.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -83,6 +84,9 @@ struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
+    // Copies every field of the source onto an existing component (empty when T cannot be
+    // assigned): what Instantiate uses to refill recycled storage.
+    std::function<void(Component&, const Component&)> assign;
     std::vector<FieldInfo> fields;
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields) {
@@ -137,6 +141,11 @@ class ComponentRegistry {
         t->clone = [](const Component& c) {
             return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
         };
+        if constexpr (std::is_copy_assignable_v<T>) {
+            t->assign = [](Component& to, const Component& from) {
+                static_cast<T&>(to) = static_cast<const T&>(from);
+            };
+        }
         ComponentType& ref = *t;
         byName_[name] = t.get();
         byType_[std::type_index(typeid(T))] = t.get();

@@ -3,7 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
@@ -23,6 +25,10 @@ struct EnumNames<TextureId> {
     static constexpr std::array<std::string_view, 11> names{"None",     "Belt",    "Box0", "Box1",
                                                             "Box2",     "Box3",    "Box4", "Box5",
                                                             "Toppings", "Checker", "Count"};
+};
+template <>
+struct EnumNames<ParticleStopAction> {
+    static constexpr std::array<std::string_view, 3> names{"None", "Disable", "Destroy"};
 };
 
 void RegisterEngineComponents() {
@@ -44,6 +50,30 @@ void RegisterEngineComponents() {
         .field("texture", &MeshRenderer::texture)
         .field("textureScale", &MeshRenderer::textureScale)
         .field("material", &MeshRenderer::material);
+    r.add<MeshFilter>("MeshFilter")
+        .field("shape", &MeshFilter::shape)
+        .field("vertices", &MeshFilter::vertices);
+    r.add<Light>("Light")
+        .field("intensity", &Light::intensity)
+        .field("color", &Light::color)
+        .field("range", &Light::range);
+    r.add<ParticleSystem>("ParticleSystem")
+        .field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("emissionRate", &ParticleSystem::emissionRate)
+        .field("burst", &ParticleSystem::burst)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("startColors", &ParticleSystem::startColors)
+        .field("endSize", &ParticleSystem::endSize)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("spreadAngle", &ParticleSystem::spreadAngle)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("stopAction", &ParticleSystem::stopAction);
     r.add<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearClip", &Camera::nearClip)
@@ -55,7 +85,6 @@ void RegisterEngineComponents() {
         .field("color", &Label::color)
         .field("centred", &Label::centred)
         .field("worldSpace", &Label::worldSpace);
-    r.add<ParticleSystem>("ParticleSystem");
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)

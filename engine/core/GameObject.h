@@ -58,7 +58,10 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    bool tornDown_ = false;  // OnDestroy has run
     bool persistent_ = false;
+    bool recycled_ = false;      // kept by the World for a later copy of the same original
+    HandleId instantiatedFrom_;  // on the root of a copy: the original it was made from
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -3,7 +3,8 @@
 // generation. A Ref<T> keeps the handle, never the address, so it can tell when its target is
 // gone and throws MissingReferenceError instead of dangling.
 // - The table lives for the whole process; slots are reused with a new generation.
-// - Copying an Object gives the copy a handle of its own.
+// - Copying an Object gives the copy a handle of its own; assigning keeps each side's handle.
+// - Recycled storage (World::Instantiate) gets a new handle, so handles to its last life stay dead.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,12 @@ class Object {
     HandleId handle() const { return handle_; }
 
   private:
+    friend class World;
+    void retireHandle() {
+        HandleTable::instance().remove(handle_);
+        handle_ = HandleId{};
+    }
+    void renewHandle() { handle_ = HandleTable::instance().add(this); }
     HandleId handle_;
 };
 

@@ -33,6 +33,7 @@ World::World()
     fixedUpdaters_.reserve(1024);
     pendingStart_.reserve(1024);
     destroyQueue_.reserve(64);
+    recycled_.reserve(kRecycledTrees);
 }
 
 World::~World() {
@@ -41,6 +42,7 @@ World::~World() {
     // Children go with their roots; OnDestroy is not called at teardown.
     for (auto& o : objects_) o->transform_.children_.clear();
     objects_.clear();
+    for (auto& t : recycled_) freeTree(t);
 }
 
 PreferenceStore& World::prefs() {
@@ -195,9 +197,149 @@ GameObject& World::cloneTree(const GameObject& original, Transform* parent,
     return copy;
 }
 
+bool World::fitsShape(const GameObject& original, const RecycledTree& tree,
+                      std::size_t& next) const {
+    if (next >= tree.objects.size()) return false;
+    const GameObject& kept = *tree.objects[next];
+    const std::size_t children = tree.childCounts[next];
+    ++next;
+    if (children != original.transform_.children_.size() ||
+        kept.components_.size() != original.components_.size()) {
+        return false;
+    }
+    auto& registry = ComponentRegistry::instance();
+    for (std::size_t i = 0; i < kept.components_.size(); ++i) {
+        const Component& c = *original.components_[i];
+        if (typeid(*kept.components_[i]) != typeid(c)) return false;
+        const ComponentType* type = registry.find(typeid(c));
+        if (!type || !type->assign) return false;
+    }
+    for (const Transform* child : original.transform_.children_) {
+        if (!fitsShape(child->gameObject(), tree, next)) return false;
+    }
+    return true;
+}
+
+void World::keepForReuse(GameObject& go) {
+    if (go.tornDown_) return;
+    const auto* original =
+        static_cast<const GameObject*>(HandleTable::instance().get(go.instantiatedFrom_));
+    if (original && !original->destroyed_) {
+        std::size_t same = 0;
+        RecycledTree* entry = nullptr;
+        for (auto& t : recycled_) {
+            if (t.original == go.instantiatedFrom_) {
+                ++same;
+            } else if (!entry && t.original == HandleId{}) {
+                entry = &t;
+            }
+        }
+        if (!entry && recycled_.size() < kRecycledTrees) entry = &recycled_.emplace_back();
+        if (entry && same < kRecycledPerOriginal) {
+            auto collect = [entry](auto& self, GameObject& g) -> void {
+                entry->objects.push_back(&g);
+                entry->childCounts.push_back(g.transform_.children_.size());
+                for (Transform* child : g.transform_.children_) self(self, child->gameObject());
+            };
+            collect(collect, go);
+            std::size_t next = 0;
+            if (fitsShape(*original, *entry, next) && next == entry->objects.size()) {
+                entry->original = go.instantiatedFrom_;
+                entry->pending = true;
+                for (GameObject* g : entry->objects) g->recycled_ = true;
+                return;
+            }
+            entry->objects.clear();
+            entry->childCounts.clear();
+        }
+    }
+    // Not kept whole: copies further down the tree may still be.
+    for (Transform* child : go.transform_.children_) keepForReuse(child->gameObject());
+}
+
+World::RecycledTree* World::recycledFor(const GameObject& original) {
+    for (auto& t : recycled_) {
+        if (t.pending || t.original != original.handle()) continue;
+        std::size_t next = 0;
+        if (fitsShape(original, t, next) && next == t.objects.size()) return &t;
+        // The original has changed since: this storage no longer fits it.
+        freeTree(t);
+    }
+    return nullptr;
+}
+
+GameObject& World::reuseTree(const GameObject& original, Transform* parent, RecycledTree& tree,
+                             std::size_t& next, std::vector<std::pair<HandleId, HandleId>>& map) {
+    GameObject& copy = *tree.objects[next++];
+    objects_.push_back(std::unique_ptr<GameObject>(&copy));
+    copy.renewHandle();
+    copy.name_ = original.name_;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.activeInHierarchy_ = false;
+    copy.destroyed_ = false;
+    copy.tornDown_ = false;
+    copy.persistent_ = false;
+    copy.recycled_ = false;
+    copy.instantiatedFrom_ = HandleId{};
+    copy.transform_.localPosition = original.transform_.localPosition;
+    copy.transform_.localRotation = original.transform_.localRotation;
+    copy.transform_.localScale = original.transform_.localScale;
+    copy.transform_.children_.clear();
+    copy.transform_.parent_ = parent;
+    if (parent) parent->children_.push_back(&copy.transform_);
+    map.emplace_back(original.handle(), copy.handle());
+    auto& registry = ComponentRegistry::instance();
+    for (std::size_t i = 0; i < original.components_.size(); ++i) {
+        const Component& from = *original.components_[i];
+        Component& to = *copy.components_[i];
+        registry.find(typeid(from))->assign(to, from);
+        to.renewHandle();
+        to.awoken_ = false;
+        to.started_ = false;
+        to.enabledCalled_ = false;
+        to.callbacks_ = from.callbacks_;
+        map.emplace_back(from.handle(), to.handle());
+    }
+    for (const Transform* child : original.transform_.children_) {
+        reuseTree(child->gameObject(), &copy.transform_, tree, next, map);
+    }
+    return copy;
+}
+
+void World::freeTree(RecycledTree& tree) {
+    for (GameObject* go : tree.objects) delete go;
+    tree.objects.clear();
+    tree.childCounts.clear();
+    tree.original = HandleId{};
+    tree.pending = false;
+}
+
+void World::dropStaleRecycled() {
+    for (auto& t : recycled_) {
+        if (t.original != HandleId{} && !HandleTable::instance().get(t.original)) freeTree(t);
+    }
+}
+
+std::size_t World::recycledCount() const {
+    std::size_t n = 0;
+    for (const auto& t : recycled_) n += t.original != HandleId{} && !t.pending;
+    return n;
+}
+
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     cloneMap_.clear();
-    GameObject& copy = cloneTree(original, parent, cloneMap_);
+    GameObject* made = nullptr;
+    if (RecycledTree* tree = recycledFor(original)) {
+        std::size_t next = 0;
+        made = &reuseTree(original, parent, *tree, next, cloneMap_);
+        tree->objects.clear();
+        tree->childCounts.clear();
+        tree->original = HandleId{};
+    } else {
+        made = &cloneTree(original, parent, cloneMap_);
+    }
+    GameObject& copy = *made;
+    copy.instantiatedFrom_ = original.handle();
     std::sort(cloneMap_.begin(), cloneMap_.end(),
               [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
     auto remap = [this](HandleId id) {
@@ -283,6 +425,9 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::destroyNow(GameObject& go) {
+    // Destroyed twice in one frame (itself and with its parent): tear down once.
+    if (go.tornDown_) return;
+    go.tornDown_ = true;
     if (go.activeInHierarchy_) propagate(go, false);
     // Children first, so no component outlives the object it sits under.
     while (!go.transform_.children_.empty()) {
@@ -305,19 +450,51 @@ void World::destroyNow(GameObject& go) {
 }
 
 void World::flushDestroyed() {
-    if (!destroyQueue_.empty()) {
-        std::vector<GameObject*> queue;
-        queue.swap(destroyQueue_);
-        for (GameObject* go : queue) destroyNow(*go);
-        queue.clear();
-        if (destroyQueue_.capacity() < queue.capacity()) destroyQueue_.swap(queue);
+    // Index loop: an OnDestroy may destroy more, which goes in this flush too.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        GameObject* go = destroyQueue_[i];
+        // Before it goes: afterwards its tree is taken apart.
+        keepForReuse(*go);
+        destroyNow(*go);
     }
+    destroyQueue_.clear();
     if (!listsDirty_) return;
     listsDirty_ = false;
     std::erase(updaters_, nullptr);
     std::erase(fixedUpdaters_, nullptr);
     std::erase_if(loadedObjects_, [](GameObject* g) { return g->destroyed_; });
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    // A kept tree whose objects did not all go (one was moved out while it went) is not kept.
+    for (auto& t : recycled_) {
+        if (!t.pending) continue;
+        const bool whole = std::all_of(t.objects.begin(), t.objects.end(),
+                                       [](const GameObject* g) { return g->tornDown_; });
+        if (whole) continue;
+        for (GameObject* g : t.objects) g->recycled_ = false;
+        t.objects.clear();
+        t.childCounts.clear();
+        t.original = HandleId{};
+        t.pending = false;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        std::unique_ptr<GameObject>& o = objects_[i];
+        if (!o->tornDown_) {
+            if (kept != i) objects_[kept] = std::move(o);
+            ++kept;
+            continue;
+        }
+        if (o->recycled_) {
+            // The storage stays with its kept tree; its identity ends here.
+            o->retireHandle();
+            for (auto& c : o->components_) c->retireHandle();
+            (void)o.release();
+        } else {
+            o.reset();
+        }
+    }
+    objects_.resize(kept);
+    for (auto& t : recycled_) t.pending = false;
+    dropStaleRecycled();
 }
 
 void World::unloadScene() {

@@ -74,7 +74,16 @@ class World {
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     // Copies `original` and its children with their components; references between objects
     // of the copied tree are pointed at the copies. The copy keeps the original's active flags.
+    // A destroyed copy's storage is kept (a few per original) and refilled by a later
+    // Instantiate of the same original: new handles, every field copied from the original
+    // again, the whole lifecycle run again. A copy whose tree no longer has the original's
+    // shape (objects or components added or taken away) is freed instead.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    static constexpr std::size_t kRecycledTrees = 64;
+    static constexpr std::size_t kRecycledPerOriginal = 16;
+    // Destroyed copies whose storage waits for reuse.
+    std::size_t recycledCount() const;
+    // At the end of the frame, with its children; what their OnDestroy destroys goes too.
     void Destroy(GameObject& object);
     void DontDestroyOnLoad(GameObject& object);
     GameObject* Find(std::string_view path) const;
@@ -129,6 +138,21 @@ class World {
     GameObject& cloneTree(const GameObject& original, Transform* parent,
                           std::vector<std::pair<HandleId, HandleId>>& map);
 
+    // Storage of one destroyed copy, its objects in pre-order (root first).
+    struct RecycledTree {
+        HandleId original;  // none while the entry is free
+        std::vector<GameObject*> objects;
+        std::vector<std::size_t> childCounts;
+        bool pending = false;  // its objects are going this frame, not yet to be reused
+    };
+    void keepForReuse(GameObject& go);
+    bool fitsShape(const GameObject& original, const RecycledTree& tree, std::size_t& next) const;
+    RecycledTree* recycledFor(const GameObject& original);
+    GameObject& reuseTree(const GameObject& original, Transform* parent, RecycledTree& tree,
+                          std::size_t& next, std::vector<std::pair<HandleId, HandleId>>& map);
+    void freeTree(RecycledTree& tree);
+    void dropStaleRecycled();
+
     Time time_;
     double fixedAccumulator_ = 0.0;
     std::unique_ptr<Physics> physics_;
@@ -154,6 +178,7 @@ class World {
     std::vector<std::pair<HandleId, HandleId>> cloneMap_;
     std::vector<GameObject*> cloneStack_;
     std::vector<GameObject*> cloneOrder_;
+    std::vector<RecycledTree> recycled_;
     bool listsDirty_ = false;
     int loading_ = 0;
     SceneLoader sceneLoader_;

@@ -1,10 +1,13 @@
 #include "engine/graphics/SceneView.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -34,6 +37,16 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                     item.texScale = m->mainTextureScale;
                 }
                 out.items.push_back(item);
+            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
+                // Round blobs need no turning towards the camera.
+                for (const Particle& p : ps->liveParticles()) {
+                    DrawItem item;
+                    item.model = glm::scale(glm::translate(glm::mat4(1.0f), p.position),
+                                            glm::vec3(ps->sizeOf(p)));
+                    item.shape = Shape::Sphere;
+                    item.color = ps->colorOf(p);
+                    out.items.push_back(item);
+                }
             } else if (auto* l = dynamic_cast<const Label*>(comp)) {
                 LabelItem item;
                 item.text = l->text;

@@ -1,17 +1,89 @@
 #pragma once
-// A CPU particle effect. (Placeholder interface until the particle simulation lands.)
+// CPU particles for small effects (flour puffs, steam, sprays, fire).
+// - Particles live in world space: once emitted they no longer follow the object.
+// - Play() starts a cycle of `duration` seconds; looping systems start the next cycle at once.
+//   `burst` particles leave at the start of each cycle, then `emissionRate` per second.
+// - Emission and movement happen in Update on scaled frame time, so an object moved between
+//   Play() and the next Update emits from its new place.
+// - A system stops when it has stopped emitting (cycle over, or Stop()) and its last particle
+//   has died; then its stopAction runs once (Disable hides the object, Destroy destroys it at
+//   the end of that frame). Stop() ends emission at once; live particles finish their lives.
+// - The particle array is allocated once with room for maxParticles; emission beyond it is
+//   dropped. Random draws come from the World's generator.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace eng {
 
+enum class ParticleStopAction : std::uint8_t { None, Disable, Destroy };
+
+struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    float age = 0.0f;
+    float lifetime = 1.0f;
+    float size = 1.0f;
+    glm::vec4 startColor{1.0f};
+    glm::vec4 endColor{1.0f};
+};
+
 class ParticleSystem : public Component {
   public:
-    void Play() { playing_ = true; }
-    void Stop() { playing_ = false; }
+    float duration = 1.0f;  // seconds of one cycle
+    bool looping = false;
+    bool playOnAwake = true;  // plays each time the object becomes active
+    // The main values; effects may change them while the system plays.
+    float startLifetime = 1.0f;
+    float startSpeed = 5.0f;
+    float startSize = 1.0f;
+    float emissionRate = 10.0f;  // particles per second
+    int burst = 0;
+    glm::vec4 startColor{1.0f};
+    glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};  // at the end of a particle's life
+    // When set, each particle starts in one of these, picked at random, in place of
+    // startColor, and keeps its hue to the end, taking only endColor's alpha.
+    std::vector<glm::vec4> startColors;
+    float endSize = 1.0f;  // size at the end of life, times its start size
+    int maxParticles = 64;
+    float spreadAngle = 25.0f;  // half-angle in degrees of the cone around the object's up axis
+    float gravity = 0.0f;       // downward acceleration, units per second squared
+    ParticleStopAction stopAction = ParticleStopAction::None;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    void Play();
+    void Stop();
     bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    int particleCount() const { return count_; }
+    std::span<const Particle> liveParticles() const {
+        return {particles_.data(), static_cast<std::size_t>(count_)};
+    }
+    glm::vec4 colorOf(const Particle& p) const;
+    float sizeOf(const Particle& p) const;
 
   private:
+    void reserve();
+    void age(float dt);
+    void emit(int n);
+    void finish();
+
+    std::vector<Particle> particles_;
+    int count_ = 0;
+    float time_ = 0.0f;    // into the current cycle
+    float credit_ = 0.0f;  // fractional particles owed by the rate
     bool playing_ = false;
+    bool emitting_ = false;
+    bool burstOwed_ = false;
+    bool stopOwed_ = false;  // stopAction runs when the last particle has died
 };
 
 }  // namespace eng

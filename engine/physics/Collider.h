@@ -32,7 +32,14 @@ class Collider : public Component {
 
   private:
     friend class Physics;
-    int physicsSlot_ = -1;
+    // Not copied: a copy of a registered collider must register on its own.
+    struct Slot {
+        int value = -1;
+        Slot() = default;
+        Slot(const Slot&) {}
+        Slot& operator=(const Slot&) { return *this; }
+    };
+    Slot physicsSlot_;
 };
 
 using BoxCollider = Collider;

@@ -39,7 +39,7 @@ Physics::Physics() {
 }
 
 void Physics::Add(Collider& c) {
-    if (c.physicsSlot_ >= 0) return;
+    if (c.physicsSlot_.value >= 0) return;
     int slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -53,14 +53,14 @@ void Physics::Add(Collider& c) {
     e.id = c.handle();
     e.trigger = c.isTrigger;
     e.body = c.attachedToBody();
-    c.physicsSlot_ = slot;
+    c.physicsSlot_.value = slot;
     order_.push_back(slot);
     ++count_;
 }
 
 void Physics::Remove(Collider& c) {
-    if (c.physicsSlot_ < 0) return;
-    const int slot = c.physicsSlot_;
+    if (c.physicsSlot_.value < 0) return;
+    const int slot = c.physicsSlot_.value;
     slots_[static_cast<std::size_t>(slot)] = Entry{};
     freeSlots_.push_back(slot);
     std::erase(order_, slot);
@@ -68,7 +68,7 @@ void Physics::Remove(Collider& c) {
     std::erase_if(previous_, [slot](std::uint64_t k) {
         return int(k >> 32) == slot || int(k & 0xffffffffu) == slot;
     });
-    c.physicsSlot_ = -1;
+    c.physicsSlot_.value = -1;
     --count_;
 }
 

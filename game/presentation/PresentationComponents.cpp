@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/presentation/Particle_data.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SoundsData.h"
 
@@ -9,6 +10,12 @@ template <>
 struct eng::RecordFields<SoundsData> {
     static constexpr std::tuple fields{eng::RecordField{"name", &SoundsData::name},
                                        eng::RecordField{"clip", &SoundsData::clip}};
+};
+
+template <>
+struct eng::RecordFields<Particle_data> {
+    static constexpr std::tuple fields{eng::RecordField{"name", &Particle_data::name},
+                                       eng::RecordField{"particle", &Particle_data::particle}};
 };
 
 void RegisterPresentationComponents(eng::ComponentRegistry& r) {
@@ -22,5 +29,5 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
         .field("dontPlayBGSound", &SoundManager::dontPlayBGSound)
         .field("soundOnBTN", &SoundManager::soundOnBTN)
         .field("soundOFFBTN", &SoundManager::soundOFFBTN);
-    r.add<ParticleManager>("ParticleManager");
+    r.add<ParticleManager>("ParticleManager").field("particles", &ParticleManager::particles);
 }

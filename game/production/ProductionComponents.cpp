@@ -5,6 +5,7 @@
 #include "game/production/DougnMachine.h"
 #include "game/production/HeaterMachine.h"
 #include "game/production/PackingMachine.h"
+#include "game/production/ChangeMesh.h"
 #include "game/production/Pizza.h"
 #include "game/production/PizzaAssemblyLine.h"
 #include "game/production/PizzaRemover.h"
@@ -15,6 +16,9 @@
 #include "game/production/ToppingMachine.h"
 #include "game/production/UpdateAssembly.h"
 #include "game/production/UpdateMachine.h"
+#include "game/production/checkAndDisable.h"
+#include "game/production/fire_wiggle.h"
+#include "game/production/flickering.h"
 
 namespace {
 
@@ -85,4 +89,16 @@ void RegisterProductionComponents(eng::ComponentRegistry& r) {
         .field("endingPosition", &PizzaRemover::endingPosition)
         .field("_pizzaAssemblyLine", &PizzaRemover::_pizzaAssemblyLine)
         .field("Hole", &PizzaRemover::Hole);
+    r.add<fire_wiggle>("fire_wiggle")
+        .field("t", &fire_wiggle::t)
+        .field("wiggle_t", &fire_wiggle::wiggle_t)
+        .field("initial_start_speed", &fire_wiggle::initial_start_speed)
+        .field("initial_emission_rate", &fire_wiggle::initial_emission_rate)
+        .field("initial_lifetime", &fire_wiggle::initial_lifetime)
+        .field("initial_size", &fire_wiggle::initial_size);
+    r.add<flickering>("flickering")
+        .field("intensity", &flickering::intensity)
+        .field("t", &flickering::t);
+    r.add<ChangeMesh>("ChangeMesh").field("pos", &ChangeMesh::pos);
+    r.add<checkAndDisable>("checkAndDisable").field("timer", &checkAndDisable::timer);
 }
