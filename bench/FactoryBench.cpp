@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/audio/AudioClipBank.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameComponents.h"
+#include "game/presentation/GameSounds.h"
 #include "game/presentation/ParticleManager.h"
 #include "support/AllocationCounter.h"
 
@@ -21,6 +23,8 @@ struct Factory {
         prefs = std::make_unique<eng::PreferenceStore>(dir / "prefs.sqlite3");
         RegisterGameComponents();
         world.setPrefs(prefs.get());
+        AddGameSounds(clips);  // so station sounds play their lengths, as in the game
+        world.setAudioClips(&clips);
         eng::LoadSceneFile(world, std::filesystem::path(SLICEWORK_ASSETS_DIR) / "scenes/game.json");
         for (int i = 0; i < 3600; ++i) world.Frame(1.0 / 60.0);  // belts full, pools warm
     }
@@ -30,6 +34,7 @@ struct Factory {
     }
     std::filesystem::path dir;
     std::unique_ptr<eng::PreferenceStore> prefs;
+    eng::AudioClipBank clips;
     eng::World world;
 };
 
