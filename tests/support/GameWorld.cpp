@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneFile.h"
 #include "game/GameComponents.h"
+#include "game/presentation/GameSounds.h"
 
 namespace testsupport {
 
@@ -14,8 +15,10 @@ GameWorld::GameWorld() {
     std::filesystem::create_directories(dir_);
     prefs_ = std::make_unique<eng::PreferenceStore>(dir_ / "prefs.sqlite3");
     RegisterGameComponents();
+    AddGameSounds(clips_);
     world_ = std::make_unique<eng::World>();
     world_->setPrefs(prefs_.get());
+    world_->setAudioClips(&clips_);
 }
 
 GameWorld::~GameWorld() {

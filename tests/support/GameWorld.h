@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/audio/AudioClipBank.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 
@@ -30,6 +31,7 @@ class GameWorld {
   private:
     std::filesystem::path dir_;
     std::unique_ptr<eng::PreferenceStore> prefs_;
+    eng::AudioClipBank clips_;  // the game's own, so sources play for their clips' lengths
     std::unique_ptr<eng::World> world_;
 };
 

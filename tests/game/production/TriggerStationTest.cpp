@@ -3,6 +3,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "fixtures/StationFixture.h"
 #include "game/production/RollerMachine.h"
 
@@ -24,20 +25,31 @@ struct PassCase {
     S before;
     S after;
     int points;
+    int sound;  // -1: none
 };
 
 TEST(TriggerStations, GiveTheirStageToEveryPizzaPassingThrough) {
-    for (const PassCase c : {PassCase{"RollerMachine", S::Dough, S::Rolled, 1},
-                             PassCase{"RollerMachine", S::Raw, S::Raw, 0},
-                             PassCase{"HeaterMachine", S::Topping, S::Baked, 1},
-                             PassCase{"HeaterMachine", S::Raw, S::Raw, 0},
-                             PassCase{"PackingMachine", S::Raw, S::Packed, 0},
-                             PassCase{"PackingMachine", S::Baked, S::Packed, 0},
-                             PassCase{"ConvertToBox", S::PizzaTable, S::Packed, 0}}) {
+    // The roller and the oven sound also when the stage is refused.
+    for (const PassCase c : {PassCase{"RollerMachine", S::Dough, S::Rolled, 1, 1},
+                             PassCase{"RollerMachine", S::Raw, S::Raw, 0, 1},
+                             PassCase{"HeaterMachine", S::Topping, S::Baked, 1, 5},
+                             PassCase{"HeaterMachine", S::Raw, S::Raw, 0, 5},
+                             PassCase{"PackingMachine", S::Raw, S::Packed, 0, -1},
+                             PassCase{"PackingMachine", S::Baked, S::Packed, 0, -1},
+                             PassCase{"ConvertToBox", S::PizzaTable, S::Packed, 0, -1}}) {
         GameWorld g;
         g.load(fixtures::StationScene(TriggerStation(c.type)));
         Pizza& p = Lay(g, 0, 20.0f, c.before, true);
-        g.steps(80);
+        int heard = -1;
+        for (int i = 0; i < 80; ++i) {
+            g.steps(1);
+            for (int k = 0; k < 9; ++k) {
+                if (g.component<eng::AudioSource>("Sound/S" + std::to_string(k)).isPlaying()) {
+                    heard = k;
+                }
+            }
+        }
+        EXPECT_EQ(heard, c.sound) << c.type << " " << int(c.before);
         ASSERT_LT(p.transform().position().z, -10.0f);
         EXPECT_EQ(p.pizzaState, c.after) << c.type << " " << int(c.before);
         EXPECT_EQ(p.AddPoint, c.points) << c.type << " " << int(c.before);
