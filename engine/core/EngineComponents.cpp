@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/EngineEnumNames.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
@@ -14,22 +15,6 @@
 #include "engine/ui/Label.h"
 
 namespace eng {
-
-template <>
-struct EnumNames<Shape> {
-    static constexpr std::array<std::string_view, 5> names{"Box", "Cylinder", "Sphere", "Cone",
-                                                           "Quad"};
-};
-template <>
-struct EnumNames<TextureId> {
-    static constexpr std::array<std::string_view, 11> names{"None",     "Belt",    "Box0", "Box1",
-                                                            "Box2",     "Box3",    "Box4", "Box5",
-                                                            "Toppings", "Checker", "Count"};
-};
-template <>
-struct EnumNames<ParticleStopAction> {
-    static constexpr std::array<std::string_view, 3> names{"None", "Disable", "Destroy"};
-};
 
 void RegisterEngineComponents() {
     auto& r = ComponentRegistry::instance();

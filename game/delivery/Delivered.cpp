@@ -72,3 +72,12 @@ void Delivered::resheffel() {
     con = perLayer > 0 ? i / perLayer : 0;
     columnIndex = perLayer > 0 ? (i % perLayer) / 7 : 0;
 }
+
+// Filled in with the delivery cycle.
+void Delivered::Start() {}
+void Delivered::Update() {}
+void Delivered::HideDeliveredBoxes() {}
+void Delivered::UpgradeDeliveryBoxesCount() {}
+void Delivered::UpgradePizzaBoxesStack() {}
+void Delivered::UpgradePizzaBoySpeed() {}
+void Delivered::UpgradePizzaBoxUpgradeTexture() {}

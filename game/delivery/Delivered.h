@@ -1,46 +1,106 @@
 #pragma once
-// The delivery hub at the end of the belts. Lines join it before their first frame; every
-// pizza that enters its trigger is handed back to the line it came from.
+// The delivery hub at the end of the belts. Every pizza that enters its trigger becomes a box
+// that jumps onto a stack (7 rows, 2 x L columns, layers 100 / 7 apart) and pays on landing; the
+// pizza goes back to its line. When enough boxes stand, the hub hands a load to the delivery boy,
+// pays a third of each box again and lets him walk off. Boxes come from two pools of 400 made
+// once at start; nothing is created or destroyed in play.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/render/RenderList.h"
 
 class PizzaAssemblyLine;
+class DeliveryBoy;
+class CapacityFull;
+
+struct PizzaBoxProperties {
+    eng::Ref<eng::GameObject> pizzaBox;
+    float pizzaBoxPrice = 0.0f;
+};
 
 class Delivered : public eng::Component {
   public:
+    static constexpr int kPoolSize = 400;
     static inline eng::Ref<Delivered> instance;
 
     std::vector<eng::Ref<PizzaAssemblyLine>> pizzaAssemblyLine;
-    std::vector<eng::Ref<eng::GameObject>> StorageArea;
-    std::vector<eng::Ref<eng::GameObject>> selectedPizzaBoxes;
-    eng::Ref<eng::GameObject> startingPosition;
-    float row_difference = 0.0f;
-    float column_difference = 0.0f;
+    eng::Ref<eng::GameObject> Container;
+    eng::Ref<eng::GameObject> pizzaBoxPrefab;
+    std::vector<eng::Ref<eng::GameObject>> pizzaBoxes;
     int pizzaCounter = 0;
     int rowIndex = 0;
     int columnIndex = 0;
     int con = 0;
+    eng::Ref<eng::GameObject> startingPosition;
+    float row_difference = 0.0f;
+    float column_difference = 0.0f;
+    eng::Ref<DeliveryBoy> deliveryBoy;
+    std::vector<eng::Ref<eng::GameObject>> DeliveryBoxes;
+    int pizzaBoxUpgradeTexture = 0;
     int PizzaAssemblyLinesCount = 0;
     int pizzaBoxesCount = 14;
+    int deliveryBoxesCount = 0;
+    int pizzaBoxesStack = 1;
+    int pizzaBoySpeed = 1;
+    bool delievryStarted = false;
+    bool isBoyAvailable = false;
+    bool stopFurnello = false;
+    std::vector<eng::TextureId> pizzaUpgradeTexture;
+    std::vector<int> deliveryBoxesCountStackList;
+    std::vector<PizzaBoxProperties> PizzaStack;  // the top is the back
+    static constexpr const char* pizzaBoxUpgradeTextureConstant = "pizzaBoxUpgradeTexture";
+    static constexpr const char* pizzaBoySpeedConstant = "pizzaBoySpeed";
+    std::vector<eng::Ref<eng::GameObject>> StorageArea;
+    eng::Ref<CapacityFull> capacityFull;
+    std::string capacityText;
     int pizzaWaitArtificially = 0;
+    std::vector<eng::Ref<eng::GameObject>> selectedPizzaBoxes;
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnTriggerEnter(eng::Collider& other) override;
 
     void AddPizza(eng::GameObject& target);
     void AddPizzaAssemblyLine();
     void RemovePizzaAssemblyLine();
+    void HideDeliveredBoxes();
+    void UpgradeDeliveryBoxesCount();
+    void UpgradePizzaBoxesStack();
+    void UpgradePizzaBoySpeed();
+    void UpgradePizzaBoxUpgradeTexture();
+    void UpgradePizzaBoxesCount() {}
+
     void EnablePizzaAssemblyLine();
     void ReArrangePizzaBoxesOnAddingNewAssemblyLine();
 
+    // C: boxes the hub holds, 14 per line per layer.
+    int Capacity() const { return pizzaBoxesStack * pizzaBoxesCount * PizzaAssemblyLinesCount; }
     // The slot of the i-th box on the hub for the current number of lines.
     glm::vec3 SlotPosition(int i) const;
 
     std::int64_t pizzasArrived() const { return pizzasArrived_; }
+    std::int64_t boxesLanded() const { return boxesLanded_; }
+    std::int64_t deliveries() const { return deliveries_; }
 
   private:
+    void Initializa();
+    eng::Routine waitAndExecuteFunctionalities();
+    void ChangeCapacityOfPizzaBoxContainer();
+    void DeliverToDelieryBoy();
+    eng::Routine startAftreWait();
     void resheffel();
+    void UpgradeTexturesOfAllAssemblyLines(int number);
+    eng::GameObject& AddPizzaToQueueList(eng::GameObject& pizza, float price);
+    PizzaBoxProperties RemovePizzaToQueueList();
+
     std::int64_t pizzasArrived_ = 0;
+    std::int64_t boxesLanded_ = 0;
+    std::int64_t deliveries_ = 0;
 };

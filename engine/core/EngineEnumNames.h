@@ -1,0 +1,26 @@
+#pragma once
+// Names of the engine's enumerations as scene files write them. In a header so that every
+// translation unit that loads such a field sees the same specialisation.
+#include "engine/core/ComponentRegistry.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderList.h"
+
+namespace eng {
+
+template <>
+struct EnumNames<Shape> {
+    static constexpr std::array<std::string_view, 5> names{"Box", "Cylinder", "Sphere", "Cone",
+                                                           "Quad"};
+};
+template <>
+struct EnumNames<TextureId> {
+    static constexpr std::array<std::string_view, 11> names{"None",     "Belt",    "Box0", "Box1",
+                                                            "Box2",     "Box3",    "Box4", "Box5",
+                                                            "Toppings", "Checker", "Count"};
+};
+template <>
+struct EnumNames<ParticleStopAction> {
+    static constexpr std::array<std::string_view, 3> names{"None", "Disable", "Destroy"};
+};
+
+}  // namespace eng
