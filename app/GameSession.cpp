@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/GameComponents.h"
+#include "game/delivery/Delivered.h"
 #include "game/economy/CoinManager.h"
 #include "game/presentation/GameSounds.h"
 #include "game/production/PizzaAssemblyLine.h"
@@ -182,6 +183,7 @@ nlohmann::json GameSession::Summary() const {
     s["frames"] = t.frameCount;
     s["fixed_steps"] = t.fixedStepCount;
     const CoinManager* ledger = CoinManager::instance.tryGet();
+    const Delivered* hub = Delivered::instance.tryGet();
     s["coins"] = ledger ? ledger->balance() : 0.0;
     s["revenue_per_sec"] = ledger ? ledger->revenuePerSec : 0.0f;
     json prefs = json::object();
@@ -222,8 +224,8 @@ nlohmann::json GameSession::Summary() const {
     s["objects"] = world_.objectCount();
     s["counters"] = {{"pizzas_released", released},
                      {"pizzas_recycled", recycled},
-                     {"boxes_landed", 0},
-                     {"deliveries", 0},
+                     {"boxes_landed", hub ? hub->boxesLanded() : 0},
+                     {"deliveries", hub ? hub->deliveries() : 0},
                      {"coins_credited", ledger ? ledger->coinsCredited() : 0.0},
                      {"coins_spent", ledger ? ledger->coinsSpent() : 0.0},
                      {"errors_logged", eng::Log::errorCount()},

@@ -1,5 +1,6 @@
 #include "engine/core/EngineComponents.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/EngineEnumNames.h"
@@ -75,6 +76,7 @@ void RegisterEngineComponents() {
         .field("screenMin", &Button::screenMin)
         .field("screenMax", &Button::screenMax)
         .field("color", &Button::color);
+    r.add<Animator>("Animator");
     r.add<Image>("Image").field("color", &Image::color).field("size", &Image::size);
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)

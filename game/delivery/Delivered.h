@@ -84,6 +84,7 @@ class Delivered : public eng::Component {
     int Capacity() const { return pizzaBoxesStack * pizzaBoxesCount * PizzaAssemblyLinesCount; }
     // The slot of the i-th box on the hub for the current number of lines.
     glm::vec3 SlotPosition(int i) const;
+    glm::vec3 SlotAt(int row, int column, int layer) const;
 
     std::int64_t pizzasArrived() const { return pizzasArrived_; }
     std::int64_t boxesLanded() const { return boxesLanded_; }
@@ -99,6 +100,11 @@ class Delivered : public eng::Component {
     void UpgradeTexturesOfAllAssemblyLines(int number);
     eng::GameObject& AddPizzaToQueueList(eng::GameObject& pizza, float price);
     PizzaBoxProperties RemovePizzaToQueueList();
+    // The jump has ended: the pop-up, the landing sound and the payment.
+    void Landed(eng::GameObject& box, float price);
+    void applyTexture(eng::GameObject& box, int level) const;
+    // Raises a stored level by one; -1 (and nothing written) past the top level.
+    int upgradeLevel(const char* key);
 
     std::int64_t pizzasArrived_ = 0;
     std::int64_t boxesLanded_ = 0;

@@ -79,7 +79,12 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
     EXPECT_FLOAT_EQ(s["revenue_per_sec"].get<float>(), 10.0f);
     EXPECT_EQ(s["labels"]["UI/Revenue"], "$10/s");
     EXPECT_EQ(s["labels"]["UI/RevenueShadow"], "$10/s");
-    EXPECT_EQ(s["labels"]["UI/Coins"], "$100");
+    // Coins come only from the hub: the starting 100 plus every landing and hand-over.
+    EXPECT_GT(c["boxes_landed"].get<int>(), 10);
+    EXPECT_GT(c["deliveries"].get<int>(), 0);
+    EXPECT_NEAR(s["coins"].get<double>(),
+                100.0 + c["coins_credited"].get<double>() - c["coins_spent"].get<double>(), 1e-6);
+    EXPECT_EQ(s["labels"]["UI/Coins"], s["labels"]["UI/CoinsShadow"]);
 }
 
 TEST_F(HeadlessRun, ObjectCountDoesNotGrow) {

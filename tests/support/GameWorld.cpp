@@ -9,16 +9,29 @@
 
 namespace testsupport {
 
+namespace {
+
+// The game's own clips, so sources play for their lengths; made once for all test worlds.
+const eng::AudioClipBank& gameClips() {
+    static const eng::AudioClipBank bank = [] {
+        eng::AudioClipBank b;
+        AddGameSounds(b);
+        return b;
+    }();
+    return bank;
+}
+
+}  // namespace
+
 GameWorld::GameWorld() {
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() / ("slicework-test-" + std::to_string(rd()));
     std::filesystem::create_directories(dir_);
     prefs_ = std::make_unique<eng::PreferenceStore>(dir_ / "prefs.sqlite3");
     RegisterGameComponents();
-    AddGameSounds(clips_);
     world_ = std::make_unique<eng::World>();
     world_->setPrefs(prefs_.get());
-    world_->setAudioClips(&clips_);
+    world_->setAudioClips(&gameClips());
 }
 
 GameWorld::~GameWorld() {

@@ -31,7 +31,6 @@ class GameWorld {
   private:
     std::filesystem::path dir_;
     std::unique_ptr<eng::PreferenceStore> prefs_;
-    eng::AudioClipBank clips_;  // the game's own, so sources play for their clips' lengths
     std::unique_ptr<eng::World> world_;
 };
 

@@ -1,0 +1,5 @@
+#pragma once
+// Placeholder until the notice lands.
+#include "engine/core/Component.h"
+
+class CapacityFull : public eng::Component {};
