@@ -61,6 +61,7 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool queuedForStart_ = false;  // in the World's list of Starts owed
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable is owed
     std::uint8_t callbacks_ = 0;
 };

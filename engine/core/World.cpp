@@ -80,10 +80,17 @@ void World::registerComponent(Component& c) {
     if (!loading_ && c.gameObject().activeInHierarchy_) activateComponent(c);
 }
 
+void World::queueStart(Component& c) {
+    if (c.started_ || c.queuedForStart_) return;
+    c.queuedForStart_ = true;
+    pendingStart_.push_back(c.handle());
+}
+
 void World::activateComponent(Component& c) {
+    // Only components that can start are listed: a hidden pool of hundreds costs nothing.
+    queueStart(c);
     if (!c.awoken_) {
         c.awoken_ = true;
-        pendingStart_.push_back(c.handle());
         guarded(c, "Awake", [&] { c.Awake(); });
     }
     // Awake may have deactivated the object or disabled the component.
@@ -296,6 +303,7 @@ GameObject& World::reuseTree(const GameObject& original, Transform* parent, Recy
         to.renewHandle();
         to.awoken_ = false;
         to.started_ = false;
+        to.queuedForStart_ = false;
         to.enabledCalled_ = false;
         to.callbacks_ = from.callbacks_;
         map.emplace_back(from.handle(), to.handle());
@@ -531,22 +539,18 @@ void World::logFailure(Component& c, const char* phase, const char* what) {
 }
 
 void World::runStarts() {
-    for (std::size_t i = 0; i < pendingStart_.size();) {
+    // In list order, which is scene order; a Start may list more, which run in this pass too.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         auto* c = static_cast<Component*>(HandleTable::instance().get(pendingStart_[i]));
-        if (!c || c->gameObject().destroyed_) {
-            pendingStart_[i] = pendingStart_.back();
-            pendingStart_.pop_back();
-            continue;
-        }
-        if (c->enabled_ && c->gameObject().activeInHierarchy_) {
-            // Keep scene order: remove by shifting, Start may append more.
-            pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
-            c->started_ = true;
-            guarded(*c, "Start", [&] { c->Start(); });
-            continue;
-        }
-        ++i;
+        if (!c) continue;
+        c->queuedForStart_ = false;
+        if (c->started_ || c->gameObject().destroyed_) continue;
+        // Hidden or disabled again before its Start: listed anew when it wakes.
+        if (!c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
+        c->started_ = true;
+        guarded(*c, "Start", [&] { c->Start(); });
     }
+    pendingStart_.clear();
 }
 
 void World::fixedStep() {

@@ -129,6 +129,7 @@ class World {
   private:
     void propagate(GameObject& go, bool active);
     void activateComponent(Component& c);
+    void queueStart(Component& c);
     void deactivateComponent(Component& c);
     void runStarts();
     void fixedStep();
