@@ -37,7 +37,10 @@ glm::vec3 Transform::position() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    const glm::vec3 p = localPosition + localRotation * (localScale * local);
+    glm::vec3 p = localScale * local;
+    // Most objects are not turned; a unit quaternion with w = 1 is the identity.
+    if (localRotation.w != 1.0f) p = localRotation * p;
+    p += localPosition;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
@@ -55,7 +58,10 @@ void Transform::setPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    if (!parent_) return localRotation;
+    const glm::quat up = parent_->rotation();
+    if (up.w == 1.0f) return localRotation;
+    return localRotation.w == 1.0f ? up : up * localRotation;
 }
 
 void Transform::setRotation(const glm::quat& world) {
