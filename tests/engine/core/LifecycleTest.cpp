@@ -136,6 +136,25 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoStartOrUpdate) {
     EXPECT_EQ(p.updated, 1);
 }
 
+TEST_F(LifecycleTest, HiddenBeforeItsStartItStartsOnceWhenShownAgain) {
+    GameObject& go = world.CreateObject("Pooled");
+    Probe& p = go.AddComponent<Probe>();
+    go.SetActive(false);  // as a pool hides what it has just made
+    for (int i = 0; i < 3; ++i) world.Frame(0.05);
+    EXPECT_EQ(p.started, 0);
+    go.SetActive(true);
+    go.SetActive(false);
+    go.SetActive(true);  // listed once, however often it is shown
+    world.Frame(0.05);
+    world.Frame(0.05);
+    EXPECT_EQ(p.started, 1);
+    EXPECT_EQ(p.updated, 2);
+    p.setEnabled(false);
+    p.setEnabled(true);
+    world.Frame(0.05);
+    EXPECT_EQ(p.started, 1);
+}
+
 struct StepCase {
     const char* name;
     double frameTime;
