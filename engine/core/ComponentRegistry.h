@@ -10,13 +10,18 @@
 //   RecordFields<R> names their fields; any field type with a codec may sit inside one.
 // - A component type must be copyable (Instantiate copies it) and registered before use.
 //   Copy-assignable types also let Instantiate reuse the storage of destroyed copies.
+// - Public void() methods that scene events may call are registered by name:
+//   .method("Open", &Door::Open). Events look them up once, when the scene loads
+//   (engine/core/SceneEvent.h).
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +53,8 @@ class LoadContext {
     // Called once every object of the scene exists.
     virtual void defer(std::function<void()> resolve) = 0;
     virtual GameObject* findObject(std::string_view path) = 0;
+    // The object whose component is being read; nullptr outside a scene file.
+    virtual GameObject* currentObject() { return nullptr; }
 };
 
 using Remap = std::function<HandleId(HandleId)>;
@@ -80,6 +87,39 @@ struct FieldInfo {
     std::function<void(Component&, const Remap&)> remap;  // empty when the field holds no refs
 };
 
+// Calls one registered void() member function on a component of its type. Trivially copyable,
+// so events keep it by value and a call costs an indirect call, no lookup.
+class MethodInvoker {
+  public:
+    MethodInvoker() = default;
+    template <class T>
+    static MethodInvoker of(void (T::*member)()) {
+        using Member = void (T::*)();
+        static_assert(sizeof(Member) <= kStorage, "member function pointer too large");
+        MethodInvoker m;
+        std::memcpy(m.storage_, &member, sizeof(Member));
+        m.thunk_ = [](Component& c, const unsigned char* s) {
+            Member fn;
+            std::memcpy(&fn, s, sizeof(Member));
+            (static_cast<T&>(c).*fn)();
+        };
+        return m;
+    }
+    // `c` must be of the type the method was registered for.
+    void operator()(Component& c) const { thunk_(c, storage_); }
+    explicit operator bool() const { return thunk_ != nullptr; }
+
+  private:
+    static constexpr std::size_t kStorage = 2 * sizeof(void*);
+    void (*thunk_)(Component&, const unsigned char*) = nullptr;
+    alignas(void*) unsigned char storage_[kStorage] = {};
+};
+
+struct MethodInfo {
+    std::string name;
+    MethodInvoker invoke;
+};
+
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
@@ -88,11 +128,19 @@ struct ComponentType {
     // assigned): what Instantiate uses to refill recycled storage.
     std::function<void(Component&, const Component&)> assign;
     std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields) {
             if (f.name == n) return &f;
         }
         return nullptr;
+    }
+    // Index into `methods`, or -1.
+    int methodIndex(std::string_view n) const {
+        for (std::size_t i = 0; i < methods.size(); ++i) {
+            if (methods[i].name == n) return static_cast<int>(i);
+        }
+        return -1;
     }
     void remap(Component& c, const Remap& r) const {
         for (const auto& f : fields) {
@@ -119,6 +167,12 @@ class TypeBuilder {
             };
         }
         type_->fields.push_back(std::move(f));
+        return *this;
+    }
+    // A public void() method that scene events may call by name; it may belong to a base of T.
+    template <class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& method(std::string name, void (B::*member)()) {
+        type_->methods.push_back(MethodInfo{std::move(name), MethodInvoker::of<T>(member)});
         return *this;
     }
 
@@ -152,6 +206,15 @@ class ComponentRegistry {
         flags_[t.get()] = callbackFlagsOf<T>();
         types_.push_back(std::move(t));
         return TypeBuilder<T>(ref);
+    }
+    // More fields or methods for a type registered elsewhere; throws if it is not registered.
+    template <class T>
+    TypeBuilder<T> extend() {
+        const auto it = byType_.find(std::type_index(typeid(T)));
+        for (auto& t : types_) {
+            if (it != byType_.end() && it->second == t.get()) return TypeBuilder<T>(*t);
+        }
+        throw std::logic_error(std::string("extend: ") + typeid(T).name() + " is not registered");
     }
     const ComponentType* find(std::string_view name) const;
     const ComponentType* find(const std::type_info& type) const;

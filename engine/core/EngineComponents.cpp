@@ -76,8 +76,15 @@ void RegisterEngineComponents() {
         .field("screenMin", &Button::screenMin)
         .field("screenMax", &Button::screenMax)
         .field("color", &Button::color);
-    r.add<Animator>("Animator");
-    r.add<Image>("Image").field("color", &Image::color).field("size", &Image::size);
+    r.add<Image>("Image")
+        .field("color", &Image::color)
+        .field("size", &Image::size)
+        .field("fillAmount", &Image::fillAmount);
+    r.add<Animator>("Animator")
+        .field("bools", &Animator::bools)
+        .field("floats", &Animator::floats)
+        .field("speedParameter", &Animator::speedParameter)
+        .field("controller", &Animator::controller);
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)

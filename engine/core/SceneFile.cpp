@@ -56,6 +56,7 @@ class Loader : public LoadContext {
         deferred_.push_back({context_, std::move(resolve)});
     }
     GameObject* findObject(std::string_view path) override { return world_.Find(path); }
+    GameObject* currentObject() override { return current_; }
 
     void object(const nlohmann::json& given, Transform* parent, const std::string& parentPath) {
         if (!given.is_object() || !given.contains("name") || !given["name"].is_string()) {
@@ -143,6 +144,7 @@ class Loader : public LoadContext {
         if (!type) fail(path, "component \"" + typeName + "\" is not a known component type");
         Component& c = ComponentRegistry::instance().create(*type, go);
         context_ = "object '" + path + "': component " + typeName + ": ";
+        current_ = &go;
         for (const auto& [key, value] : cj.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
@@ -190,6 +192,7 @@ class Loader : public LoadContext {
     World& world_;
     std::string_view source_;
     std::string context_;
+    GameObject* current_ = nullptr;
     std::vector<std::pair<std::string, std::function<void()>>> deferred_;
     std::set<std::string> paths_;
     std::vector<Ref<GameObject>> made_;

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -68,7 +69,11 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 const Transform& t = o->transform();
                 const glm::vec2 centre = glm::vec2(t.position()) / kCanvasSize;
                 const glm::vec2 half = 0.5f * img->size * glm::vec2(t.lossyScale()) / kCanvasSize;
-                out.rects.push_back(RectItem{centre - half, centre + half, img->color});
+                const float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+                if (fill <= 0.0f) continue;
+                const glm::vec2 min = centre - half;
+                const glm::vec2 max{min.x + 2.0f * half.x * fill, centre.y + half.y};
+                out.rects.push_back(RectItem{min, max, img->color});
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<const Camera*>(comp)) {
                     camera = cam;

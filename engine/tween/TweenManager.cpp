@@ -106,7 +106,7 @@ TweenId TweenManager::make(Kind kind, HandleId target, float duration) {
     d.kind = kind;
     d.target = target;
     d.duration = std::max(0.0f, duration);
-    roots_.push_back(index);
+    roots_.push_back(TweenId{index, gen});
     ++active_;
     return TweenId{index, gen};
 }
@@ -464,9 +464,9 @@ int TweenManager::KillAllOf(HandleId target, bool complete) {
 void TweenManager::Tick(World& world, double scaledDelta, double unscaledDelta) {
     const std::size_t n = roots_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t index = roots_[i];
+        const std::int32_t index = roots_[i].index;
         Data& d = pool_[static_cast<std::size_t>(index)];
-        if (!d.alive || d.parent >= 0) continue;
+        if (!d.alive || d.generation != roots_[i].generation || d.parent >= 0) continue;
         const float dt = static_cast<float>(d.realtime ? unscaledDelta : scaledDelta);
         const std::uint32_t gen = d.generation;
         if (!advance(world, index, dt)) continue;
@@ -479,9 +479,9 @@ void TweenManager::Tick(World& world, double scaledDelta, double unscaledDelta) 
         release(index);
         if (!targetGone) cb();
     }
-    std::erase_if(roots_, [this](std::int32_t i) {
-        const Data& d = pool_[static_cast<std::size_t>(i)];
-        return !d.alive || d.parent >= 0;
+    std::erase_if(roots_, [this](TweenId id) {
+        const Data& d = pool_[static_cast<std::size_t>(id.index)];
+        return !d.alive || d.generation != id.generation || d.parent >= 0;
     });
 }
 

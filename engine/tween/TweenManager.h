@@ -149,7 +149,8 @@ class TweenManager {
 
     std::vector<Data> pool_;
     std::vector<std::int32_t> free_;
-    std::vector<std::int32_t> roots_;
+    // Top-level tweens by id: a slot freed and taken again stays listed once, under its new id.
+    std::vector<TweenId> roots_;
     std::vector<std::int32_t> done_;
     std::size_t active_ = 0;
 };

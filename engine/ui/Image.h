@@ -8,6 +8,8 @@
 // - A Label keeps its own normalised `screen` point. An overlay object that other objects fly
 //   to (the balance label) puts its transform at screen x kCanvasSize, the same spot.
 // - Drawn in scene order, after buttons listed earlier; inactive objects are not drawn.
+// - fillAmount (0..1) draws only that share of the width, from the left: progress bars. Put the
+//   bar's background in an Image listed before it.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -21,6 +23,7 @@ class Image : public Component, public IColorTarget {
   public:
     glm::vec4 color{1.0f};
     glm::vec2 size{32.0f, 32.0f};  // canvas pixels at scale 1
+    float fillAmount = 1.0f;
 
     glm::vec4 getColor() const override { return color; }
     void setColor(const glm::vec4& c) override { color = c; }

@@ -1,5 +1,5 @@
 #pragma once
-// Placeholder until the storage-area label lands.
+// Holds the capacity label of one storage-area display; the hub writes it every frame.
 #include "engine/core/Component.h"
 #include "engine/ui/Label.h"
 

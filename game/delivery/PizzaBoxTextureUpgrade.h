@@ -1,12 +1,15 @@
 #pragma once
-// Placeholder until the box texture switcher lands.
+// The texture switcher on a box model: the second renderer (the lid) shows the box texture level.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/render/RenderList.h"
 
 class PizzaBoxTextureUpgrade : public eng::Component {
   public:
     std::vector<eng::Ref<eng::MeshRenderer>> allmaterials;
-    void ApplyTexture(eng::TextureId texture) { allmaterials.at(1)->texture = texture; }
+
+    // Only this box changes: a shared material on the renderer is replaced by its own settings.
+    void ApplyTexture(eng::TextureId texture);
 };

@@ -28,4 +28,25 @@ TEST(SceneViewTest, AnImageIsARectOnTheCanvasPixelsOfItsObject) {
     EXPECT_EQ(list.rects[0].color, image.color);
 }
 
+// Progress bars: the fill keeps the left edge and shortens the rect; an empty bar draws nothing.
+TEST(SceneViewTest, AnImageFillsFromTheLeft) {
+    eng::World world;
+    eng::GameObject& bar = world.CreateObject("Bar");
+    bar.transform().localPosition = {270.0f, 480.0f, 0.0f};
+    auto& image = bar.AddComponent<eng::Image>();
+    image.size = {108.0f, 96.0f};
+    eng::RenderList list;
+    for (const auto& [fill, right] : {std::pair{0.5f, 0.5f}, {0.25f, 0.45f}, {1.5f, 0.6f}}) {
+        image.fillAmount = fill;
+        eng::FillRenderList(world, list, {540.0f, 960.0f});
+        ASSERT_EQ(list.rects.size(), 1u) << fill;
+        EXPECT_NEAR(list.rects[0].min.x, 0.4f, 1e-6f) << fill;
+        EXPECT_NEAR(list.rects[0].max.x, right, 1e-6f) << fill;
+        EXPECT_NEAR(list.rects[0].max.y, 0.55f, 1e-6f) << fill;
+    }
+    image.fillAmount = 0.0f;
+    eng::FillRenderList(world, list, {540.0f, 960.0f});
+    EXPECT_TRUE(list.rects.empty());
+}
+
 }  // namespace

@@ -166,6 +166,31 @@ TEST_F(TweenTest, KillWithCompleteJumpsToEnd) {
     EXPECT_EQ(world.tweens().active(), 0u);
 }
 
+// A tween made where another one just ended (its OnComplete, or right after a Kill) takes the
+// freed slot; it must still play once per frame, not once for each time the slot was listed.
+TEST_F(TweenTest, ATweenInAFreedSlotPlaysAtItsOwnPace) {
+    auto& tweens = world.tweens();
+    eng::Tween first = tweens.DOMove(target, {1, 0, 0}, 0.25f);
+    first.OnComplete(eng::Callback::make(&owner, [](Probe& p) {
+        p.world()
+            .tweens()
+            .DOMove(*p.world().Find("Parent/Target"), {1, 8, 0}, 1.0f)
+            .SetEase(eng::Ease::Linear);
+    }));
+    frames(2);  // the move ends; its follower starts from (1, 0, 0)
+    frames(4);
+    EXPECT_NEAR(target.transform().position().y, 4.0f, 1e-4f);
+
+    eng::GameObject& other = world.CreateObject("Other");
+    tweens.DOMove(other, {0, 8, 0}, 1.0f).SetEase(eng::Ease::Linear);
+    frames(1);
+    tweens.KillAllOf(other.handle());
+    other.transform().localPosition = {0, 0, 0};
+    tweens.DOMove(other, {0, 8, 0}, 1.0f).SetEase(eng::Ease::Linear);
+    frames(4);
+    EXPECT_NEAR(other.transform().position().y, 4.0f, 1e-4f);
+}
+
 TEST_F(TweenTest, SequenceJoinRunsAlongsideAppendRunsAfter) {
     auto& tw = world.tweens();
     int completed = 0;
