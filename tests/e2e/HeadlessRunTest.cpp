@@ -9,46 +9,15 @@
 #include <random>
 #include <string>
 
+#include "e2e/BinaryRun.h"
+
 #include "engine/prefs/PreferenceStore.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-RunResult run(const std::string& args) {
-    const std::string cmd = std::string(SLICEWORK_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-class HeadlessRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("slicework-e2e-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string data() const { return "--data-dir " + dir.string(); }
-    nlohmann::json summary(const std::string& args) {
-        const auto file = dir / "summary.json";
-        RunResult r = run("--headless " + data() + " --summary " + file.string() + " " + args);
-        EXPECT_EQ(r.status, 0) << r.out;
-        std::ifstream in(file);
-        return nlohmann::json::parse(in);
-    }
-    std::filesystem::path dir;
-};
+using e2e::run;
+using e2e::RunResult;
+using HeadlessRun = e2e::BinaryRun;
 
 TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
     const nlohmann::json s = summary("--seconds 600");

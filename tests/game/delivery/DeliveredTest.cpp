@@ -1,10 +1,12 @@
 // The hub on a fixture line: stacking geometry, payments, refusals, deliveries, upgrades.
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Label.h"
 #include "fixtures/StationFixture.h"
 #include "game/delivery/Delivered.h"
+#include "game/delivery/DeliveryBoy.h"
 #include "game/delivery/PizzaBoxTextureUpgrade.h"
 #include "game/economy/CoinManager.h"
 
@@ -219,6 +221,24 @@ TEST_F(Hub, ATextureUpgradeReachesThePoolsButNotTheStack) {
     EXPECT_EQ(look(line.pizzas.at(50)->GetPizzaBox()), eng::TextureId::Box1);
     arriveAndLand(1);
     EXPECT_EQ(look(*hub().selectedPizzaBoxes.at(2)), eng::TextureId::Box1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HubBoySpeed, LevelsOneToFourWalkAtOneAndFiveAtTwo) {
+    for (const auto& [level, multiplier] : {std::pair{0, 1.0f}, {1, 1.0f}, {4, 1.0f}, {5, 2.0f}}) {
+        GameWorld g;
+        if (level > 0) g.prefs().SetInt("pizzaBoySpeed", level);
+        g.load(fixtures::StationScene(""));
+        g.steps(60);
+        auto& hub = g.component<Delivered>("Hub");
+        EXPECT_FLOAT_EQ(hub.deliveryBoy->animator->GetFloat("speedMultiplier"), multiplier)
+            << level;
+        EXPECT_EQ(g.prefs().GetInt("pizzaBoySpeed"), level > 0 ? level : 1);
+        EXPECT_EQ(hub.pizzaBoySpeed, level > 0 ? level / 5 : 1);
+    }
 }
 
 }  // namespace
