@@ -14,6 +14,7 @@ int RunWindowClient(GameSession&, const Options&) {
 #include "engine/graphics/SceneView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/ScreenButtons.h"
 
 int RunWindowClient(GameSession& session, const Options& options) {
     eng::WindowOptions wo;
@@ -55,6 +56,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             const auto now = Clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            eng::PressScreenButtons(world);
             world.Step(dt);
             window->beginFrame();
             eng::FillRenderList(world, list, ptr.screenSize);

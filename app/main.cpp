@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "app/WindowClient.h"
 #include "engine/core/SceneFile.h"
+#include "engine/ui/ScreenButtons.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int runHeadless(GameSession& session, const Options& o) {
     while (!session.quitRequested() && world.time().time < limit - 1e-9) {
         session.BeforeFrame();
         if (session.quitRequested()) break;
+        eng::PressScreenButtons(world);
         world.Frame(o.frameTime);
     }
     return 0;

@@ -1,0 +1,62 @@
+// A pointer release presses the screen button under it, the topmost where buttons overlap.
+#include "engine/ui/ScreenButtons.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "support/Probe.h"
+
+namespace {
+
+struct Clicks : eng::Component {
+    int n = 0;
+    void Count() { ++n; }
+};
+
+class ScreenButtonsTest : public ::testing::Test {
+  protected:
+    eng::Button& button(const char* name, glm::vec2 min, glm::vec2 max, Clicks& to) {
+        eng::Button& b = world.CreateObject(name).AddComponent<eng::Button>();
+        b.screenMin = min;
+        b.screenMax = max;
+        b.AddListener(eng::Callback::member<&Clicks::Count>(&to));
+        return b;
+    }
+    void release(glm::vec2 px) {
+        eng::Pointer& p = world.pointer();
+        p.beginFrame();
+        p.screenSize = {100, 200};
+        p.position = px;
+        p.released = true;
+    }
+    eng::World world;
+    Clicks& under = world.CreateObject("A").AddComponent<Clicks>();
+    Clicks& over = world.CreateObject("B").AddComponent<Clicks>();
+};
+
+TEST_F(ScreenButtonsTest, TheButtonDrawnLastTakesTheRelease) {
+    button("Under", {0, 0}, {1, 1}, under);
+    eng::Button& top = button("Over", {0.4f, 0.4f}, {0.6f, 0.6f}, over);
+    release({50, 100});
+    EXPECT_EQ(eng::PressScreenButtons(world), &top);
+    EXPECT_EQ(over.n, 1);
+    EXPECT_EQ(under.n, 0);
+    release({10, 10});  // outside the top one
+    eng::PressScreenButtons(world);
+    EXPECT_EQ(under.n, 1);
+}
+
+TEST_F(ScreenButtonsTest, HiddenButtonsAndMereHoldsPressNothing) {
+    eng::Button& b = button("Only", {0, 0}, {1, 1}, under);
+    b.gameObject().SetActive(false);
+    release({50, 100});
+    EXPECT_EQ(eng::PressScreenButtons(world), nullptr);
+    b.gameObject().SetActive(true);
+    world.pointer().released = false;
+    world.pointer().held = true;
+    EXPECT_EQ(eng::PressScreenButtons(world), nullptr);
+    EXPECT_EQ(under.n, 0);
+}
+
+}  // namespace
