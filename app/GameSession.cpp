@@ -11,6 +11,7 @@
 #include "game/delivery/Delivered.h"
 #include "game/economy/CoinManager.h"
 #include "game/presentation/GameSounds.h"
+#include "game/presentation/LogsSetting.h"
 #include "game/production/PizzaAssemblyLine.h"
 #include "game/production/StationStats.h"
 
@@ -54,6 +55,15 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     // Silent unless the window client opens a device; sources keep time with these clips.
     AddGameSounds(audioClips_);
     world_.setAudioClips(&audioClips_);
+    sdk::SdkSettings sdkSettings;
+    sdkSettings.dataDir = options_.dataDir;
+    std::string sdkProblem;
+    if (!sdk::LoadSdkSettings(resources_.assetsDir() / "config" / "ads.json", sdkSettings,
+                              sdkProblem)) {
+        eng::Log::warn("Ad settings: {}; the defaults are used", sdkProblem);
+    }
+    sdks_ = std::make_unique<sdk::Sdks>(std::move(sdkSettings));
+    sdkScope_ = std::make_unique<sdk::Sdks::Scope>(*sdks_);
     world_.setSceneLoader([this](eng::World& w, int index) { loadScene(w, index); });
 }
 
@@ -81,6 +91,7 @@ void GameSession::loadScene(eng::World& w, int index) {
 
 void GameSession::Start() {
     world_.LoadSceneNow(0);
+    LogsSetting::OnAfterSceneLoadRuntimeMethod(world_);
 }
 
 std::vector<std::string> GameSession::ObjectPaths() const {
@@ -146,9 +157,14 @@ void GameSession::run(const ScriptCommand& c) {
             }
             break;
         }
-        case ScriptCommand::Kind::Ads:
-            eng::Log::info("script line {}: ads {}", c.line, c.path);
+        case ScriptCommand::Kind::Ads: {
+            const sdk::AdsMode mode = c.path == "off"    ? sdk::AdsMode::Off
+                                      : c.path == "fail" ? sdk::AdsMode::Fail
+                                                         : sdk::AdsMode::On;
+            sdks_->ads.SetMode(mode);
+            eng::Log::info("script line {}: ads {}", c.line, sdk::AdsModeName(mode));
             break;
+        }
         case ScriptCommand::Kind::Quit:
             quit_ = true;
             break;

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
+#include "sdk/Sdks.h"
 
 class GameSession {
   public:
@@ -23,6 +24,7 @@ class GameSession {
     void BeforeFrame();
     eng::World& world() { return world_; }
     const eng::AudioClipBank& audioClips() const { return audioClips_; }
+    sdk::Sdks& sdks() { return *sdks_; }
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
@@ -40,6 +42,9 @@ class GameSession {
     std::unique_ptr<eng::PreferenceStore> prefs_;
     eng::Resources resources_;
     eng::AudioClipBank audioClips_;  // before the world, which plays them
+    // The stand-in SDKs, before the world, whose objects call them.
+    std::unique_ptr<sdk::Sdks> sdks_;
+    std::unique_ptr<sdk::Sdks::Scope> sdkScope_;
     eng::World world_;
     bool quit_ = false;
     bool releaseNext_ = false;

@@ -10,6 +10,7 @@ int RunWindowClient(GameSession&, const Options&) {
 #else
 #include <chrono>
 
+#include "app/ServiceOverlays.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
 #include "engine/render/Renderer.h"
@@ -36,6 +37,9 @@ int RunWindowClient(GameSession& session, const Options& options) {
         eng::RenderList list;
         list.items.reserve(4096);
         session.Start();
+        // The player closes shown videos here; headless they close themselves.
+        session.sdks().ads.SetAutoCloseVideos(false);
+        ServiceOverlays overlays;
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         while (true) {
@@ -61,6 +65,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             window->beginFrame();
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
+            overlays.Draw(world, session.sdks());
             const bool done = options.seconds && world.time().time >= *options.seconds;
             if (done && !options.screenshot.empty()) {
                 window->renderUi();

@@ -6,6 +6,7 @@
 #include "game/economy/EconomyComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/production/ProductionComponents.h"
+#include "game/services/ServicesComponents.h"
 
 void RegisterGameComponents() {
     eng::RegisterEngineComponents();
@@ -15,4 +16,5 @@ void RegisterGameComponents() {
     RegisterEconomyComponents(r);
     RegisterDeliveryComponents(r);
     RegisterPresentationComponents(r);
+    RegisterServicesComponents(r);
 }

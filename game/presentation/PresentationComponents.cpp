@@ -1,6 +1,8 @@
 #include "game/presentation/PresentationComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/presentation/FPSLabel.h"
+#include "game/presentation/LogConsole.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/Particle_data.h"
 #include "game/presentation/SoundManager.h"
@@ -30,4 +32,6 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
         .field("soundOnBTN", &SoundManager::soundOnBTN)
         .field("soundOFFBTN", &SoundManager::soundOFFBTN);
     r.add<ParticleManager>("ParticleManager").field("particles", &ParticleManager::particles);
+    r.add<FPSLabel>("FPSLabel");
+    r.add<LogConsole>("LogConsole").field("maxLines", &LogConsole::maxLines);
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The one way into the outside services. In the start scene, surviving every scene load: reads
+// the game ids, starts the ad SDK and, once it is ready, starts analytics, attribution and
+// rewarded video and loads the game scene. A second copy removes itself.
+// - A missing, unreadable or malformed "GameIdsFile", or one without an "Android" record, is
+//   logged in one line and the services go on with empty ids: no rewarded video, no attribution.
+// - The game scene is loaded only while the start scene is still the one shown, so the start
+//   scene's own loader and this one never load it twice.
+#include <string>
+
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "game/services/GameIDs.h"
+#include "game/services/RewardedPlacementName.h"
+
+namespace eng {
+class Resources;
+}
+
+class MornvaleSDKManager : public eng::Component {
+  public:
+    using CallBack = eng::Callback;
+    static constexpr int kGameSceneIndex = 1;
+
+    static inline eng::Ref<MornvaleSDKManager> _instance;
+    std::string GameIdsJsonFile;  // not read: the ids are loaded by resource name
+    static inline GameIDs gameids;
+    bool InternetRequired = true;
+    static inline IDs myGameIds;
+    IDs Ids;
+    bool MaxMediationDebugger = false;
+    bool OnScreenLogs = false;
+
+    MornvaleSDKManager() : Ids(myGameIds) {}
+
+    static MornvaleSDKManager* Agent() { return _instance.tryGet(); }
+    bool IsRewardedAvailable();
+    void ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name, CallBack successCallBack,
+                           CallBack noVideoCallBack);
+    void LoadGameIds();
+    static void GetIdByName();
+    static std::string GetPlatformName() { return "Android"; }
+    static std::string GetAdmobAppID(const eng::Resources& resources);
+    bool IsAdjustInit() const { return !myGameIds.adjust_app_token.empty(); }
+    void InIt();
+    void RequestAds();
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    // Loads and parses the resource into gameids and selects myGameIds; false when unusable.
+    static bool ReadGameIds(const eng::Resources& resources, std::string& problem);
+    void OnSdkInitialized();
+    bool duplicate_ = false;
+};

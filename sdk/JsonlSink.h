@@ -1,0 +1,39 @@
+#pragma once
+// An append-only record file, one JSON object a line, as the stand-in SDKs keep what they were
+// sent. Bounded: past kMaxBytes the older half of the lines is dropped. Every string in a record
+// is passed through the build's Secrets first. The newest records are also kept in memory
+// (kRecent of them) for tests and the debugging screen. An empty path keeps memory only.
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "sdk/Secrets.h"
+
+namespace sdk {
+
+class JsonlSink {
+  public:
+    static constexpr std::uintmax_t kMaxBytes = 4u << 20;
+    static constexpr std::size_t kRecent = 64;
+
+    JsonlSink(std::filesystem::path file, const Secrets& secrets,
+              std::uintmax_t maxBytes = kMaxBytes);
+    void Append(nlohmann::json record);
+    const std::deque<nlohmann::json>& recent() const { return recent_; }
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    void redactAll(nlohmann::json& value) const;
+    void dropOlderHalf();
+
+    std::filesystem::path file_;
+    const Secrets& secrets_;
+    std::uintmax_t maxBytes_;
+    std::uintmax_t bytes_ = 0;
+    std::ofstream out_;  // kept open: callers that poll send a record each frame
+    std::deque<nlohmann::json> recent_;
+};
+
+}  // namespace sdk
