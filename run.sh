@@ -3,7 +3,7 @@
 #   ./run.sh play        install, build and start the game
 #   ./run.sh test        install, build and run every test (the window test under Xvfb)
 #   ./run.sh test-asan   the same tests built with AddressSanitizer and UBSan (no window test)
-#   ./run.sh bench       build and run the benchmarks
+#   ./run.sh bench       build and run the benchmarks, then print every figure beside its target
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,7 +52,9 @@ case "${1:-play}" in
   bench)
     install_packages
     build build -DSLICEWORK_BENCH=ON
-    ./build/bench/slicework_bench
+    shift || true
+    # Every benchmark repeated (medians), the real binary timed, then the table of targets.
+    ./build/bench/slicework_bench --report "$@"
     ;;
   *)
     echo "usage: ./run.sh play|test|test-asan|bench" >&2

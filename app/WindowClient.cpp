@@ -11,6 +11,7 @@ int RunWindowClient(GameSession&, const Options&) {
 #include <chrono>
 
 #include "app/ServiceOverlays.h"
+#include "app/StartupClock.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
 #include "engine/render/Renderer.h"
@@ -42,6 +43,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
         ServiceOverlays overlays;
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
+        StartupClock startup;
         while (true) {
             const eng::WindowInput& in = window->pollEvents();
             if (in.quitRequested) break;
@@ -61,12 +63,21 @@ int RunWindowClient(GameSession& session, const Options& options) {
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             eng::PressScreenButtons(world);
+            startup.FrameStarting(world);
             world.Step(dt);
+            const bool done = options.seconds && world.time().time >= *options.seconds;
+            // Nothing on screen: the game goes on at its pace, the drawing waits.
+            if (!window->visible() && options.screenshot.empty()) {
+                window->skipFrame();
+                world.EndFrame();
+                startup.FrameEnded();
+                if (done) break;
+                continue;
+            }
             window->beginFrame();
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
             overlays.Draw(world, session.sdks());
-            const bool done = options.seconds && world.time().time >= *options.seconds;
             if (done && !options.screenshot.empty()) {
                 window->renderUi();
                 if (!renderer.writeScreenshot(options.screenshot, in.widthPx, in.heightPx)) {
@@ -77,6 +88,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             }
             window->endFrame();
             world.EndFrame();
+            startup.FrameEnded();
             if (done) break;
         }
     }

@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Script.h"
+#include "app/StartupClock.h"
 #include "app/WindowClient.h"
 #include "engine/core/SceneFile.h"
 #include "engine/ui/ScreenButtons.h"
@@ -31,11 +32,14 @@ int runHeadless(GameSession& session, const Options& o) {
     eng::World& world = session.world();
     session.Start();
     const double limit = o.seconds.value_or(3600.0);
+    StartupClock startup;
     while (!session.quitRequested() && world.time().time < limit - 1e-9) {
         session.BeforeFrame();
         if (session.quitRequested()) break;
         eng::PressScreenButtons(world);
+        startup.FrameStarting(world);
         world.Frame(o.frameTime);
+        startup.FrameEnded();
     }
     return 0;
 }

@@ -1,80 +1,96 @@
-// The default game scene, headless: cost per frame and heap allocations per frame in steady play.
+// The game scene, headless: cost per frame with its split by phase, heap allocations per frame
+// in steady play, for the default scene (one line) and the full factory (all four lines).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
-
-#include "engine/audio/AudioClipBank.h"
-#include "engine/core/SceneFile.h"
-#include "engine/core/World.h"
-#include "engine/prefs/PreferenceStore.h"
-#include "game/GameComponents.h"
-#include "game/presentation/GameSounds.h"
+#include "BenchReport.h"
+#include "FactoryScene.h"
 #include "game/presentation/ParticleManager.h"
 #include "support/AllocationCounter.h"
 
 namespace {
 
-struct Factory {
-    Factory() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("slicework-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        prefs = std::make_unique<eng::PreferenceStore>(dir / "prefs.sqlite3");
-        RegisterGameComponents();
-        world.setPrefs(prefs.get());
-        AddGameSounds(clips);  // so station sounds play their lengths, as in the game
-        world.setAudioClips(&clips);
-        eng::LoadSceneFile(world, std::filesystem::path(SLICEWORK_ASSETS_DIR) / "scenes/game.json");
-        for (int i = 0; i < 3600; ++i) world.Frame(1.0 / 60.0);  // belts full, pools warm
-    }
-    ~Factory() {
-        prefs.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
-    std::unique_ptr<eng::PreferenceStore> prefs;
-    eng::AudioClipBank clips;
-    eng::World world;
-};
+int warmFrames() {
+    return bench::smoke() ? 120 : 3600;
+}
 
-void BM_DefaultSceneFrame(benchmark::State& state) {
-    Factory f;
+void frameCost(benchmark::State& state, bool allLines) {
+    bench::Factory f(allLines, warmFrames());
     for (auto _ : state) f.world.Frame(1.0 / 60.0);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+
+    // The split comes from a run of its own: the clock reads would colour the figure above.
+    eng::FrameProfile p;
+    f.world.setProfile(&p);
+    f.frames(bench::smoke() ? 60 : 3600);
+    f.world.setProfile(nullptr);
+    const double frames = static_cast<double>(p.frames);
+    auto us = [&](std::int64_t ns) { return static_cast<double>(ns) / 1e3 / frames; };
+    state.counters["logic_us"] = us(p.totalNs());
+    state.counters["fixed_us"] = us(p.fixedUpdateNs + p.physicsNs);
+    state.counters["fixed_update_us"] = us(p.fixedUpdateNs);
+    state.counters["physics_us"] = us(p.physicsNs);
+    state.counters["update_us"] = us(p.updateNs);
+    state.counters["routines_us"] = us(p.routinesNs);
+    state.counters["invokes_us"] = us(p.invokesNs);
+    state.counters["tweens_us"] = us(p.tweensNs);
+    state.counters["start_us"] = us(p.startNs);
+    state.counters["end_frame_us"] = us(p.endFrameNs);
+    state.counters["us_per_fixed_step"] = static_cast<double>(p.fixedUpdateNs + p.physicsNs) / 1e3 /
+                                          static_cast<double>(p.fixedSteps);
+    state.counters["objects"] = static_cast<double>(f.world.objectCount());
+}
+
+void BM_DefaultSceneFrame(benchmark::State& state) {
+    frameCost(state, false);
 }
 BENCHMARK(BM_DefaultSceneFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_AllocationsPerFrame(benchmark::State& state) {
-    Factory f;
+void BM_FullFactoryFrame(benchmark::State& state) {
+    frameCost(state, true);
+}
+BENCHMARK(BM_FullFactoryFrame)->Unit(benchmark::kMicrosecond);
+
+void allocations(benchmark::State& state, bool allLines) {
+    bench::Factory f(allLines, warmFrames());
+    const int batch = bench::smoke() ? 60 : 600;
     std::int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         testsupport::AllocationCounter::start();
-        for (int i = 0; i < 600; ++i) f.world.Frame(1.0 / 60.0);
+        f.frames(batch);
         allocations += testsupport::AllocationCounter::stop();
-        frames += 600;
+        frames += batch;
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
 }
+
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    allocations(state, false);
+}
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FullFactoryAllocationsPerFrame(benchmark::State& state) {
+    allocations(state, true);
+}
+BENCHMARK(BM_FullFactoryAllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A station waiting for its next pizza asks for the flour puff every frame: a copy made and,
 // 0.6 s later, destroyed each frame.
 void BM_EffectCopyPerFrame(benchmark::State& state) {
-    Factory f;
+    bench::Factory f(false, warmFrames());
     auto frame = [&] {
         ParticleManager::Instance->PlayingParticle("DoughParticle", glm::vec3(0.0f, 5.0f, -40.0f));
         f.world.Frame(1.0 / 60.0);
     };
     for (int i = 0; i < 120; ++i) frame();  // copies begin to go: storage kept for reuse
+    const int batch = bench::smoke() ? 60 : 600;
     std::int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         testsupport::AllocationCounter::start();
-        for (int i = 0; i < 600; ++i) frame();
+        for (int i = 0; i < batch; ++i) frame();
         allocations += testsupport::AllocationCounter::stop();
-        frames += 600;
+        frames += batch;
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
@@ -83,5 +99,3 @@ void BM_EffectCopyPerFrame(benchmark::State& state) {
 BENCHMARK(BM_EffectCopyPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -7,13 +7,52 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
 
 class World;
+
+namespace detail {
+
+// dynamic_cast<T*> of a component, remembered per concrete type: where a type's T part sits
+// is fixed by the type, and a cross cast to an interface (IInteractable looked up every frame)
+// costs far more than this lookup. A type that has no single T part is remembered as none.
+template <class T>
+T* componentAs(Component& c) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+    } else {
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;  // of the T part from the Component part; -1: none
+        };
+        static constexpr std::size_t kKnown = 32;
+        static Known known[kKnown];
+        static std::size_t count = 0;
+        const std::type_info& type = typeid(c);
+        char* const base = reinterpret_cast<char*>(&c);
+        for (std::size_t i = 0; i < count; ++i) {
+            // One type_info per type in a program that loads no libraries of components.
+            if (known[i].type == &type) {
+                return known[i].offset < 0 ? nullptr : reinterpret_cast<T*>(base + known[i].offset);
+            }
+        }
+        T* t = dynamic_cast<T*>(&c);
+        // Past kKnown types (never so many components share one lookup) it just casts each time.
+        if (count < kKnown) {
+            known[count++] = {&type, t ? reinterpret_cast<const char*>(t) - base : -1};
+        }
+        return t;
+    }
+}
+
+}  // namespace detail
 
 class GameObject : public Object {
   public:
@@ -36,7 +75,7 @@ class GameObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::componentAs<T>(*c)) return t;
         }
         return nullptr;
     }
@@ -62,6 +101,7 @@ class GameObject : public Object {
     bool persistent_ = false;
     bool recycled_ = false;      // kept by the World for a later copy of the same original
     HandleId instantiatedFrom_;  // on the root of a copy: the original it was made from
+    std::size_t index_ = 0;      // where the World keeps it in objects()
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -7,11 +7,6 @@
 
 namespace eng {
 
-HandleTable& HandleTable::instance() {
-    static HandleTable table;
-    return table;
-}
-
 HandleId HandleTable::add(Object* object) {
     std::uint32_t index;
     if (!free_.empty()) {

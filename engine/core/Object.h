@@ -23,7 +23,11 @@ class Object;
 
 class HandleTable {
   public:
-    static HandleTable& instance();
+    // Inline: every Ref lookup goes through here.
+    static HandleTable& instance() {
+        static HandleTable table;
+        return table;
+    }
     HandleId add(Object* object);
     void remove(HandleId id);
     Object* get(HandleId id) const {

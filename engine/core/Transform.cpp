@@ -37,11 +37,32 @@ glm::vec3 Transform::position() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    glm::vec3 p = localScale * local;
-    // Most objects are not turned; a unit quaternion with w = 1 is the identity.
-    if (localRotation.w != 1.0f) p = localRotation * p;
-    p += localPosition;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) {
+        // Most objects are neither scaled nor turned (a unit quaternion with w = 1 is the
+        // identity): skipping those keeps the multiplications out of the chain.
+        if (t->localScale != glm::vec3(1.0f)) p *= t->localScale;
+        if (t->localRotation.w != 1.0f) p = t->localRotation * p;
+        p += t->localPosition;
+    }
+    return p;
+}
+
+Transform::WorldPose Transform::worldPose() const {
+    // One walk up the parents for all three (pizzas and colliders need them every fixed step).
+    WorldPose w{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t->localScale != glm::vec3(1.0f)) {
+            w.position *= t->localScale;
+            w.scale *= t->localScale;
+        }
+        if (t->localRotation.w != 1.0f) {
+            w.position = t->localRotation * w.position;
+            w.rotation = t->localRotation * w.rotation;
+        }
+        w.position += t->localPosition;
+    }
+    return w;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
@@ -52,9 +73,10 @@ void Transform::setPosition(const glm::vec3& world) {
     // Undo the parents' translation, rotation and scale without inverting a matrix: pizzas
     // move this way every fixed step. (Exact as long as no parent skews, i.e. a non-uniform
     // scale under a rotation, which scenes here never have.)
-    const glm::vec3 p = glm::conjugate(parent_->rotation()) * (world - parent_->position());
-    const glm::vec3 scale = parent_->lossyScale();
-    for (int i = 0; i < 3; ++i) localPosition[i] = scale[i] != 0.0f ? p[i] / scale[i] : 0.0f;
+    const WorldPose up = parent_->worldPose();
+    glm::vec3 p = world - up.position;
+    if (up.rotation.w != 1.0f) p = glm::conjugate(up.rotation) * p;
+    for (int i = 0; i < 3; ++i) localPosition[i] = up.scale[i] != 0.0f ? p[i] / up.scale[i] : 0.0f;
 }
 
 glm::quat Transform::rotation() const {
@@ -69,7 +91,9 @@ void Transform::setRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
+    glm::vec3 s = localScale;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale;
+    return s;
 }
 
 }  // namespace eng

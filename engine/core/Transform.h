@@ -36,6 +36,13 @@ class Transform {
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 localMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
+    // World position, rotation and lossy scale together, in one walk up the parents.
+    struct WorldPose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    WorldPose worldPose() const;
 
   private:
     friend class GameObject;

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,6 +15,29 @@
 #include "engine/tween/TweenManager.h"
 
 namespace eng {
+namespace {
+
+// Adds the time since the last lap to one field of the profile; does nothing without one.
+class PhaseClock {
+  public:
+    explicit PhaseClock(FrameProfile* profile) : profile_(profile) {
+        if (profile_) last_ = Clock::now();
+    }
+    void lap(std::int64_t FrameProfile::*field) {
+        if (!profile_) return;
+        const Clock::time_point now = Clock::now();
+        profile_->*field +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
+        last_ = now;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    FrameProfile* profile_;
+    Clock::time_point last_{};
+};
+
+}  // namespace
 
 std::string typeNameOf(const Component& c) {
     if (const ComponentType* t = ComponentRegistry::instance().find(typeid(c))) return t->name;
@@ -66,6 +90,7 @@ const AudioClipBank& World::audioClips() const {
 GameObject& World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& go = *objects_.back();
+    go.index_ = objects_.size() - 1;
     if (parent) {
         go.transform_.SetParent(parent, false);
         go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
@@ -174,6 +199,7 @@ GameObject& World::cloneTree(const GameObject& original, Transform* parent,
                              std::vector<std::pair<HandleId, HandleId>>& map) {
     objects_.push_back(std::make_unique<GameObject>(*this, original.name_));
     GameObject& copy = *objects_.back();
+    copy.index_ = objects_.size() - 1;
     copy.activeSelf_ = original.activeSelf_;
     copy.transform_.localPosition = original.transform_.localPosition;
     copy.transform_.localRotation = original.transform_.localRotation;
@@ -279,6 +305,7 @@ GameObject& World::reuseTree(const GameObject& original, Transform* parent, Recy
                              std::size_t& next, std::vector<std::pair<HandleId, HandleId>>& map) {
     GameObject& copy = *tree.objects[next++];
     objects_.push_back(std::unique_ptr<GameObject>(&copy));
+    copy.index_ = objects_.size() - 1;
     copy.renewHandle();
     copy.name_ = original.name_;
     copy.activeSelf_ = original.activeSelf_;
@@ -436,6 +463,7 @@ void World::destroyNow(GameObject& go) {
     // Destroyed twice in one frame (itself and with its parent): tear down once.
     if (go.tornDown_) return;
     go.tornDown_ = true;
+    firstTornDown_ = std::min(firstTornDown_, go.index_);
     if (go.activeInHierarchy_) propagate(go, false);
     // Children first, so no component outlives the object it sits under.
     while (!go.transform_.children_.empty()) {
@@ -483,11 +511,17 @@ void World::flushDestroyed() {
         t.original = HandleId{};
         t.pending = false;
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
+    // Only from the first object that went: copies made and destroyed in play sit at the end,
+    // and the thousands of objects before them need not be visited.
+    std::size_t kept = std::min(firstTornDown_, objects_.size());
+    firstTornDown_ = SIZE_MAX;
+    for (std::size_t i = kept; i < objects_.size(); ++i) {
         std::unique_ptr<GameObject>& o = objects_[i];
         if (!o->tornDown_) {
-            if (kept != i) objects_[kept] = std::move(o);
+            if (kept != i) {
+                objects_[kept] = std::move(o);
+                objects_[kept]->index_ = kept;
+            }
             ++kept;
             continue;
         }
@@ -554,6 +588,7 @@ void World::runStarts() {
 }
 
 void World::fixedStep() {
+    PhaseClock clock(profile_);
     time_.fixedTime += Time::kFixedDeltaTime;
     ++time_.fixedStepCount;
     const std::size_t n = fixedUpdaters_.size();
@@ -562,7 +597,10 @@ void World::fixedStep() {
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
+    clock.lap(&FrameProfile::fixedUpdateNs);
     physics_->Step(*this);
+    clock.lap(&FrameProfile::physicsNs);
+    if (profile_) ++profile_->fixedSteps;
 }
 
 void World::Step(double unscaledDeltaTime) {
@@ -573,14 +611,20 @@ void World::Step(double unscaledDeltaTime) {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
 
+    PhaseClock clock(profile_);
+    if (profile_) ++profile_->frames;
     runStarts();
+    clock.lap(&FrameProfile::startNs);
     fixedAccumulator_ += time_.deltaTime;
     // A small epsilon keeps 0.02 s steps from drifting a step late on rounding.
     while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-9) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         fixedStep();
     }
+    // The fixed steps timed themselves.
+    clock = PhaseClock(profile_);
     runStarts();
+    clock.lap(&FrameProfile::startNs);
 
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -588,16 +632,21 @@ void World::Step(double unscaledDeltaTime) {
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         guarded(*c, "Update", [&] { c->Update(); });
     }
+    clock.lap(&FrameProfile::updateNs);
 
     routines_.Tick(RoutineScheduler::Clock{time_.time, time_.unscaledTime, time_.frameCount});
+    clock.lap(&FrameProfile::routinesNs);
     invokes_.Tick(time_.time, [this](const Callback& call) {
         auto* owner = static_cast<Component*>(HandleTable::instance().get(call.owner()));
         if (owner) guarded(*owner, "delayed call", [&] { call(); });
     });
+    clock.lap(&FrameProfile::invokesNs);
     tweens_->Tick(*this, time_.deltaTime, unscaledDeltaTime);
+    clock.lap(&FrameProfile::tweensNs);
 }
 
 void World::EndFrame() {
+    PhaseClock clock(profile_);
     flushDestroyed();
     if (pendingScene_ >= 0) {
         const int index = pendingScene_;
@@ -605,6 +654,7 @@ void World::EndFrame() {
         LoadSceneNow(index);
     }
     if (prefs_) prefs_->Tick(time_.unscaledDeltaTime);
+    clock.lap(&FrameProfile::endFrameNs);
 }
 
 void World::Frame(double unscaledDeltaTime) {

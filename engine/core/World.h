@@ -23,6 +23,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -41,6 +43,25 @@ class PreferenceStore;
 class Resources;
 
 std::string typeNameOf(const Component& c);
+
+// Wall time of each phase of the frame, summed over the frames run while it is set
+// (World::setProfile). Measuring costs two clock reads a phase; an unset profile costs nothing.
+struct FrameProfile {
+    std::int64_t frames = 0;
+    std::int64_t fixedSteps = 0;
+    std::int64_t startNs = 0;        // Start calls, before and after the fixed steps
+    std::int64_t fixedUpdateNs = 0;  // FixedUpdate calls
+    std::int64_t physicsNs = 0;      // trigger search and OnTriggerEnter calls
+    std::int64_t updateNs = 0;
+    std::int64_t routinesNs = 0;
+    std::int64_t invokesNs = 0;
+    std::int64_t tweensNs = 0;
+    std::int64_t endFrameNs = 0;  // destroyed objects, scene loads, preference flushes
+    std::int64_t totalNs() const {
+        return startNs + fixedUpdateNs + physicsNs + updateNs + routinesNs + invokesNs + tweensNs +
+               endFrameNs;
+    }
+};
 
 class World {
   public:
@@ -107,6 +128,8 @@ class World {
     void Frame(double unscaledDeltaTime);
     void Step(double unscaledDeltaTime);
     void EndFrame();
+    // Phase timings go into *profile from now on (nullptr stops). It must outlive its use.
+    void setProfile(FrameProfile* profile) { profile_ = profile; }
 
     void StartRoutine(Component& owner, Routine routine);
     // Runs f() and logs any exception as the failure of `phase` of component c.
@@ -155,6 +178,7 @@ class World {
     void dropStaleRecycled();
 
     Time time_;
+    FrameProfile* profile_ = nullptr;
     double fixedAccumulator_ = 0.0;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<TweenManager> tweens_;
@@ -181,6 +205,8 @@ class World {
     std::vector<GameObject*> cloneOrder_;
     std::vector<RecycledTree> recycled_;
     bool listsDirty_ = false;
+    std::size_t firstTornDown_ =
+        SIZE_MAX;  // lowest index in objects_ torn down since the last flush
     int loading_ = 0;
     SceneLoader sceneLoader_;
     int pendingScene_ = -1;

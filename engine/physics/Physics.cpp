@@ -8,12 +8,32 @@
 
 namespace eng {
 
+namespace {
+
+// TransformPoint(center) and lossyScale() in one walk up the parents. Inline: the step runs it
+// for every collider, and a returned Bounds read back whole stalls on its piecewise stores.
+inline void computeBounds(const Collider& c, const Transform& transform, Bounds& out) {
+    glm::vec3 p = c.center;
+    glm::vec3 s(1.0f);
+    for (const Transform* t = &transform; t; t = t->parent()) {
+        if (t->localScale != glm::vec3(1.0f)) {
+            p *= t->localScale;
+            s *= t->localScale;
+        }
+        if (t->localRotation.w != 1.0f) p = t->localRotation * p;
+        p += t->localPosition;
+    }
+    const glm::vec3 half = 0.5f * c.size * glm::abs(s);
+    out.min = p - half;
+    out.max = p + half;
+}
+
+}  // namespace
+
 Bounds Collider::worldBounds() const {
-    const Transform& t = transform();
-    const glm::vec3 s = glm::abs(t.lossyScale());
-    const glm::vec3 c = t.TransformPoint(center);
-    const glm::vec3 half = 0.5f * size * s;
-    return Bounds{c - half, c + half};
+    Bounds b;
+    computeBounds(*this, transform(), b);
+    return b;
 }
 
 bool Collider::attachedToBody() const {
@@ -35,6 +55,8 @@ Physics::Physics() {
     order_.reserve(2048);
     pairs_.reserve(1024);
     previous_.reserve(1024);
+    openTriggers_.reserve(2048);
+    openOthers_.reserve(2048);
     entered_.reserve(256);
 }
 
@@ -50,6 +72,7 @@ void Physics::Add(Collider& c) {
     }
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     e.collider = &c;
+    e.transform = &c.transform();
     e.id = c.handle();
     e.trigger = c.isTrigger;
     e.body = c.attachedToBody();
@@ -75,6 +98,12 @@ void Physics::Remove(Collider& c) {
 // Colliders with non-finite bounds get an empty box past every other: they touch nothing.
 constexpr float kNowhere = 3.0e38f;
 
+// Bounds::overlaps without branches: the sweep tests many boxes on other belts (apart in x).
+static bool overlapping(const Bounds& a, const Bounds& b) {
+    return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) &
+           (a.max.y >= b.min.y) & (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
+}
+
 static std::uint64_t pairKey(int a, int b) {
     if (a > b) std::swap(a, b);
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
@@ -84,7 +113,7 @@ void Physics::Step(World& world) {
     for (int s : order_) {
         Entry& e = slots_[static_cast<std::size_t>(s)];
         e.trigger = e.collider->isTrigger;
-        e.bounds = e.collider->worldBounds();
+        computeBounds(*e.collider, *e.transform, e.bounds);
         // A broken transform must not break the sort for every other collider.
         if (!std::isfinite(e.bounds.min.z + e.bounds.max.z + e.bounds.min.x + e.bounds.max.x +
                            e.bounds.min.y + e.bounds.max.y)) {
@@ -102,14 +131,34 @@ void Physics::Step(World& world) {
         }
         order_[j] = v;
     }
+    // Sweep along z keeping the boxes still open, triggers apart from the rest: a box is
+    // tested only against open boxes it could pair with, so moving bodies (most colliders)
+    // never test against each other.
     pairs_.clear();
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        const Entry& a = slots_[static_cast<std::size_t>(order_[i])];
-        for (std::size_t j = i + 1; j < order_.size(); ++j) {
-            const Entry& b = slots_[static_cast<std::size_t>(order_[j])];
-            if (b.bounds.min.z > a.bounds.max.z) break;
-            if (!(a.trigger || b.trigger) || !(a.body || b.body)) continue;
-            if (a.bounds.overlaps(b.bounds)) pairs_.push_back(pairKey(order_[i], order_[j]));
+    openTriggers_.clear();
+    openOthers_.clear();
+    // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
+    auto pairWithOpen = [this](std::vector<int>& open, int slot, const Entry& box) {
+        std::size_t kept = 0;
+        const std::size_t n = open.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const int other = open[i];
+            const Entry& o = slots_[static_cast<std::size_t>(other)];
+            if (o.bounds.max.z < box.bounds.min.z) continue;
+            open[kept++] = other;
+            if ((o.body | box.body) & overlapping(o.bounds, box.bounds))
+                pairs_.push_back(pairKey(other, slot));
+        }
+        open.resize(kept);
+    };
+    for (int s : order_) {
+        const Entry& box = slots_[static_cast<std::size_t>(s)];
+        pairWithOpen(openTriggers_, s, box);
+        if (box.trigger) {
+            pairWithOpen(openOthers_, s, box);
+            openTriggers_.push_back(s);
+        } else {
+            openOthers_.push_back(s);
         }
     }
     std::sort(pairs_.begin(), pairs_.end());

@@ -1,7 +1,8 @@
 #pragma once
 // Trigger events and ray casts over the registered colliders.
 // - Step() finds every overlapping (trigger, collider) pair by a sweep along z (everything in
-//   this game moves along z), compares with the pairs of the previous step and calls
+//   this game moves along z; a box is tested only against open boxes it could pair with, so
+//   bodies never test against bodies), compares with the pairs of the previous step and calls
 //   OnTriggerEnter on both objects' components for each pair that is new. A pair whose
 //   collider was disabled or hidden is forgotten, so it enters again when it comes back.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
@@ -39,6 +40,7 @@ class Physics {
   private:
     struct Entry {
         Collider* collider = nullptr;
+        const Transform* transform = nullptr;  // the collider's (one hop less every step)
         HandleId id;
         Bounds bounds;
         bool trigger = false;
@@ -46,7 +48,8 @@ class Physics {
     };
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
     std::vector<int> freeSlots_;
-    std::vector<int> order_;  // live slots sorted by bounds.min.z
+    std::vector<int> order_;                      // live slots sorted by bounds.min.z
+    std::vector<int> openTriggers_, openOthers_;  // scratch of the sweep: boxes still open
     std::vector<std::uint64_t> pairs_, previous_, entered_;
     std::size_t count_ = 0;
     std::int64_t enterEvents_ = 0;

@@ -85,6 +85,7 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     const Uint32 flags = SDL_GetWindowFlags(window_);
     input_.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     input_.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    input_.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
     lastFrame_ = Clock::now();
 }
 
@@ -189,6 +190,15 @@ const WindowInput& Window::pollEvents() {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         in.minimised = false;
                         break;
+                    // Unmapped (another workspace, a window manager's hide, xdotool windowunmap):
+                    // as unseen as a minimised window.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        in.hidden = true;
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        in.hidden = false;
+                        break;
                     default:
                         break;
                 }
@@ -257,11 +267,23 @@ void Window::endFrame() {
     pace();
 }
 
+void Window::skipFrame() {
+    if (frameOpen_) {
+        ImGui::EndFrame();
+        frameOpen_ = false;
+    }
+    pace();
+}
+
+bool Window::visible() const {
+    return !input_.minimised && !input_.hidden;
+}
+
 void Window::pace() {
     const Clock::time_point now = Clock::now();
     const auto spent = now - lastFrame_;
     Clock::duration minimum = Clock::duration::zero();
-    if (throttle_ && (!input_.focused || input_.minimised)) {
+    if (throttle_ && (!input_.focused || !visible())) {
         minimum = kInactiveFrame;
     } else if (!vsync_) {
         minimum = kCappedFrame;

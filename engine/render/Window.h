@@ -5,8 +5,9 @@
 //   can then fall back to running headless.
 // - It owns only the video part of SDL; audio and other subsystems are left to their owners.
 // - A frame is pollEvents(), beginFrame(), drawing, endFrame(). endFrame() sleeps to pace the
-//   loop (vsync, or about 60 fps without it, about 5 fps when unfocused or minimised); the
-//   caller must keep game time from a real clock, not from frame counts.
+//   loop (vsync, or about 60 fps without it, about 5 fps when unfocused, minimised or hidden);
+//   the caller must keep game time from a real clock, not from frame counts. While the window
+//   cannot be seen (!visible()), skipFrame() in place of drawing and endFrame() paces alike.
 // - Esc or closing the window asks to quit (Esc not while an ImGui text field has the keys);
 //   F11 toggles desktop fullscreen.
 // - Anything made with GL (Renderer, textures) must be destroyed before the Window.
@@ -36,6 +37,7 @@ struct WindowInput {
     int heightPx = 0;
     bool focused = false;
     bool minimised = false;
+    bool hidden = false;  // unmapped: not on screen, though not minimised
 };
 
 struct WindowOptions {
@@ -69,6 +71,10 @@ class Window {
     void renderUi();
     // Renders ImGui if needed, swaps and paces.
     void endFrame();
+    // Instead of endFrame while nothing can be seen: no drawing, no swap, the same pacing.
+    void skipFrame();
+    // Neither minimised nor hidden.
+    bool visible() const;
 
     void toggleFullscreen();
     bool fullscreen() const;

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,51 @@ TEST_F(PhysicsTest, RaycastFindsNearestIncludingTriggers) {
     EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 1, 0}));
     EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 0, -1}));
     EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 0, 1}, 3.0f));
+}
+
+// Which kinds pair: a trigger with anything when one side moves; never two plain colliders.
+// Each pair stands among unpaired boxes in a row along z (on another belt at x = 5 and behind
+// each other), so the sweep meets open boxes that end, begin and overlap in every order.
+TEST_F(PhysicsTest, SweepPairsEveryKindThatCanPairAndNoOther) {
+    struct Case {
+        const char* name;
+        bool aTrigger, aBody, bTrigger, bBody;
+        int enters;
+    };
+    const Case cases[] = {
+        {"trigger, body", true, false, false, true, 1},
+        {"body trigger, static collider", true, true, false, false, 1},
+        {"trigger, body trigger", true, false, true, true, 1},
+        {"two static triggers", true, false, true, false, 0},
+        {"two bodies", false, true, false, true, 0},
+        {"static collider, body", false, false, false, true, 0},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const float z = -10.0f * static_cast<float>(k++);
+        Box a = box(std::string("A ") + c.name, {0, 0, z}, c.aTrigger, c.aBody);
+        Box b = box(std::string("B ") + c.name, {0, 0, z + 0.6f}, c.bTrigger, c.bBody);
+        // Neighbours that overlap one of the pair in z only, or in all but x.
+        box("Beside", {5, 0, z}, true, true);
+        box("Behind", {0, 0, z - 1.5f}, false, true);
+        frames(2);
+        EXPECT_EQ(a.probe->triggers, c.enters) << c.name;
+        EXPECT_EQ(b.probe->triggers, c.enters) << c.name;
+    }
+}
+
+// A long trigger stays open while many short bodies begin and end along it.
+TEST_F(PhysicsTest, LongTriggerMeetsEveryBodyAlongIt) {
+    Box lane = box("Lane", {0, 0, -10}, true, false);
+    lane.object->transform().localScale = {1, 1, 20};
+    std::vector<Box> bodies;
+    for (int i = 0; i < 8; ++i)
+        bodies.push_back(box("Body", {0, 0, -19.0f + 2.5f * i}, false, true));
+    Box past = box("Past", {0, 0, 2}, false, true);
+    frames(2);
+    EXPECT_EQ(lane.probe->triggers, 8);
+    for (const Box& b : bodies) EXPECT_EQ(b.probe->triggers, 1);
+    EXPECT_EQ(past.probe->triggers, 0);
 }
 
 }  // namespace

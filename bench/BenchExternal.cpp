@@ -1,0 +1,216 @@
+#include "BenchExternal.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "FactoryScene.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+double monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return 0.0;
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// "... ended 31.0 ms after launch (monotonic 6242204935334 ns)"
+bool parseStartupLine(const char* line, const char* what, double& stampMs, double& inProcessMs) {
+    const char* at = std::strstr(line, what);
+    if (!at) return false;
+    at += std::strlen(what);
+    long long ns = 0;
+    if (std::sscanf(at, " ended %lf ms after launch (monotonic %lld ns)", &inProcessMs, &ns) != 2)
+        return false;
+    stampMs = static_cast<double>(ns) / 1e6;
+    return true;
+}
+
+fs::path makeTempDir() {
+    std::random_device rd;
+    fs::path dir = fs::temp_directory_path() / ("slicework-bench-ext-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+bool onPath(const char* tool) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string p = path;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        const std::size_t end = std::min(p.find(':', start), p.size());
+        if (end > start && access((p.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Runs `command` (a shell line that ends in this binary's --launch mode) and reads its figures.
+std::optional<Startup> startupOnce(const std::string& command) {
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return std::nullopt;
+    Startup s;
+    int got = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+        got += std::sscanf(line, "first_ms=%lf game_ms=%lf inproc_ms=%lf", &s.firstFrameMs,
+                           &s.gameSceneFrameMs, &s.inProcessMs) == 3;
+    }
+    const int status = pclose(out);
+    if (got != 1 || status != 0) return std::nullopt;
+    return s;
+}
+
+std::optional<Startup> startup(const std::string& command, int runs) {
+    std::vector<double> first, game, inProcess;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<Startup> s = startupOnce(command);
+        if (!s) return std::nullopt;
+        first.push_back(s->firstFrameMs);
+        game.push_back(s->gameSceneFrameMs);
+        inProcess.push_back(s->inProcessMs);
+    }
+    return Startup{median(first), median(game), median(inProcess)};
+}
+
+std::optional<HeadlessRun> headlessOnce(const std::vector<std::string>& args, double gameSeconds) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double start = monotonicMs();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
+    const double wall = (monotonicMs() - start) / 1e3;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return HeadlessRun{gameSeconds, wall, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+}  // namespace
+
+External MeasureExternal(bool smoke, int runs) {
+    External ext;
+    const fs::path dir = makeTempDir();
+    const std::string app = SLICEWORK_APP;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string data = (dir / "data").string();
+    const std::string common = " --data-dir " + quote(data) + " --reset";
+
+    ext.headlessStartup = startup(
+        quote(self) + " --launch " + quote(app) + " --headless --seconds 0.1" + common, runs);
+    if (!ext.headlessStartup) ext.problems.push_back("headless start-up could not be measured");
+#ifdef SLICEWORK_BENCH_WINDOW
+    if (onPath("xvfb-run")) {
+        ext.windowStartup =
+            startup("xvfb-run -a -s '-screen 0 1280x1024x24' " + quote(self) + " --launch " +
+                        quote(app) + " --seconds 0.2" + common + " 2>/dev/null",
+                    runs);
+        if (!ext.windowStartup) ext.problems.push_back("window start-up could not be measured");
+    } else {
+        ext.problems.push_back("no xvfb-run: window start-up not measured");
+    }
+#endif
+
+    const fs::path scene = dir / "full-factory.json";
+    WriteFullFactoryScene(scene);
+    const double seconds = smoke ? 60.0 : 3600.0;
+    const std::vector<std::string> args{
+        app,          "--headless", "--seconds", std::to_string(seconds), "--scene", scene.string(),
+        "--data-dir", data,         "--reset"};
+    std::vector<double> wall, rss;
+    for (int i = 0; i < (smoke ? 1 : std::max(1, runs / 2)); ++i) {
+        const std::optional<HeadlessRun> r = headlessOnce(args, seconds);
+        if (!r) {
+            ext.problems.push_back("the headless run of the full factory failed");
+            break;
+        }
+        wall.push_back(r->wallSeconds);
+        rss.push_back(r->peakRssMB);
+    }
+    if (!wall.empty()) ext.hour = HeadlessRun{seconds, median(wall), median(rss)};
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return ext;
+}
+
+int LaunchAndTime(char** argv) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return 1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const double start = monotonicMs();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+        close(pipeFds[0]);
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        return 1;
+    }
+    FILE* log = fdopen(pipeFds[0], "r");
+    double first = -1, game = -1, inProcess = 0, unused = 0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, log)) {
+        double stamp = 0;
+        if (first < 0 && parseStartupLine(line, "First frame", stamp, inProcess) &&
+            !std::strstr(line, "game scene")) {
+            first = stamp - start;
+        } else if (game < 0 &&
+                   parseStartupLine(line, "First frame of the game scene", stamp, unused)) {
+            game = stamp - start;
+        }
+    }
+    fclose(log);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (first < 0 || game < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s: no start-up lines (status %d)\n", argv[0], status);
+        return 1;
+    }
+    std::printf("first_ms=%.2f game_ms=%.2f inproc_ms=%.2f\n", first, game, inProcess);
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,40 @@
+#pragma once
+// Measurements of the real binary (slicework), each run in a process of its own.
+// - Start-up: from just before the exec to the end of the first frame, read from the game's
+//   log line with its CLOCK_MONOTONIC stamp (app/StartupClock.h). The window client is started
+//   under xvfb-run by this binary's --launch mode, so Xvfb's own start is not counted.
+// - Headless hour: wall time and peak resident memory (wait4) of a one-hour headless run of the
+//   full factory.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Startup {
+    double firstFrameMs = 0;      // launch to the end of the first frame
+    double gameSceneFrameMs = 0;  // launch to the end of the first frame of the game scene
+    double inProcessMs = 0;       // the game's own figure, from its first static initialiser
+};
+
+struct HeadlessRun {
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    double peakRssMB = 0;
+};
+
+struct External {
+    std::optional<Startup> headlessStartup;
+    std::optional<Startup> windowStartup;  // none without a window build or xvfb-run
+    std::optional<HeadlessRun> hour;
+    std::vector<std::string> problems;
+};
+
+// Runs every measurement `runs` times and keeps medians (smoke: once, a minute of game time).
+External MeasureExternal(bool smoke, int runs);
+
+// The --launch mode: starts argv, waits for its start-up log lines, prints
+// "first_ms=F game_ms=G inproc_ms=I" on stdout. Returns 0 when both lines were seen.
+int LaunchAndTime(char** argv);
+
+}  // namespace bench
