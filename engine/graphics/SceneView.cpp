@@ -60,6 +60,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.size = l->size;
                 item.color = l->color;
                 item.centred = l->centred;
+                item.worldSpace = l->worldSpace;
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {
                 glm::vec4 col = b->color;

@@ -43,6 +43,7 @@ struct LabelItem {
     float size = 0.04f;      // text height as a fraction of the screen height
     glm::vec4 color{1.0f};
     bool centred = true;
+    bool worldSpace = false;  // follows an object: drawn under the screen panels
 };
 
 // A screen-space filled rectangle (UI images, progress bars), drawn under the labels.

@@ -315,42 +315,56 @@ void Renderer::drawItem(const DrawItem& item) {
                    reinterpret_cast<const void*>(r.firstIndexBytes));
 }
 
+namespace {
+
+// Normalised, origin bottom left, to ImGui's top-left points.
+ImVec2 toScreen(ImVec2 display, float x, float y) {
+    return ImVec2(x * display.x, (1.0f - y) * display.y);
+}
+
+}  // namespace
+
 void Renderer::drawOverlay(const RenderList& list) {
     if (!ImGui::GetCurrentContext() || (list.rects.empty() && list.labels.empty())) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    // Normalised, origin bottom left, to ImGui's top-left points.
-    auto toScreen = [&](float x, float y) { return ImVec2(x * display.x, (1.0f - y) * display.y); };
-
-    for (const RectItem& r : list.rects) {
-        dl->AddRectFilled(toScreen(std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
-                          toScreen(std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
-                          toImGui(r.color));
-    }
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
+    // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts.
     for (const LabelItem& label : list.labels) {
-        const float px = label.size * display.y;
-        if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) continue;
-        const char* begin = label.text.data();
-        const char* end = begin + label.text.size();
-        const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, begin, end);
-        ImVec2 pos = toScreen(label.screen.x, label.screen.y);
-        if (label.centred) pos.x -= extent.x * 0.5f;
-        pos.y -= extent.y * 0.5f;
-        pos = ImVec2(std::round(pos.x), std::round(pos.y));  // whole pixels keep glyphs sharp
-
-        // A dark rim all round reads on sky, cardboard and belts alike.
-        const float rim = std::max(1.0f, px / 20.0f);
-        const ImU32 dark = toImGui({0.05f, 0.04f, 0.03f, 0.85f * label.color.a});
-        static constexpr float kDirs[8][2] = {{1, 0},        {-1, 0},       {0, 1},
-                                              {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
-                                              {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (const auto& d : kDirs)
-            dl->AddText(font, px, ImVec2(pos.x + d[0] * rim, pos.y + d[1] * rim), dark, begin, end);
-        dl->AddText(font, px, ImVec2(pos.x + rim, pos.y + rim * 2.0f), dark, begin, end);
-        dl->AddText(font, px, pos, toImGui(label.color), begin, end);
+        if (label.worldSpace) drawLabel(dl, font, display, label);
     }
+    for (const RectItem& r : list.rects) {
+        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
+                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
+                          toImGui(r.color));
+    }
+    for (const LabelItem& label : list.labels) {
+        if (!label.worldSpace) drawLabel(dl, font, display, label);
+    }
+}
+
+void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label) {
+    const float px = label.size * display.y;
+    if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) return;
+    const char* begin = label.text.data();
+    const char* end = begin + label.text.size();
+    const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, begin, end);
+    ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
+    if (label.centred) pos.x -= extent.x * 0.5f;
+    pos.y -= extent.y * 0.5f;
+    pos = ImVec2(std::round(pos.x), std::round(pos.y));  // whole pixels keep glyphs sharp
+
+    // A dark rim all round reads on sky, cardboard and belts alike.
+    const float rim = std::max(1.0f, px / 20.0f);
+    const ImU32 dark = toImGui({0.05f, 0.04f, 0.03f, 0.85f * label.color.a});
+    static constexpr float kDirs[8][2] = {{1, 0},        {-1, 0},       {0, 1},
+                                          {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
+                                          {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    for (const auto& d : kDirs)
+        dl->AddText(font, px, ImVec2(pos.x + d[0] * rim, pos.y + d[1] * rim), dark, begin, end);
+    dl->AddText(font, px, ImVec2(pos.x + rim, pos.y + rim * 2.0f), dark, begin, end);
+    dl->AddText(font, px, pos, toImGui(label.color), begin, end);
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file, int widthPx, int heightPx) {

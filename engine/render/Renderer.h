@@ -17,6 +17,8 @@
 #include <vector>
 
 struct ImFont;
+struct ImDrawList;
+struct ImVec2;
 
 namespace eng {
 
@@ -45,6 +47,7 @@ class Renderer {
     void drawItems(const RenderList& list, const glm::mat4& viewProj);
     void drawItem(const DrawItem& item);
     void drawOverlay(const RenderList& list);
+    void drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label);
 
     unsigned program_ = 0;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
