@@ -26,6 +26,8 @@ void CoinGenerationSpeed::Update() {
 
 float CoinGenerationSpeed::MachineSum() {
     value = 0.0f;
+    // The store cannot change during the pass: each line's level is read once per pass.
+    std::array<int, 4> levels{-1, -1, -1, -1};
     for (const auto& entry : machines) {
         // A machine destroyed since it registered adds nothing rather than breaking the pass.
         const eng::GameObject* machine = entry.tryGet();
@@ -34,7 +36,8 @@ float CoinGenerationSpeed::MachineSum() {
         if (!station) continue;
         const Assemblies line = station->getAssembly();
         const int s = station->getPizzaSkip();
-        const int L = SaveData::Instance->GetAssemblyUnlockSpeed(line);
+        int& L = levels.at(static_cast<std::size_t>(line));
+        if (L < 0) L = SaveData::Instance->GetAssemblyUnlockSpeed(line);
         const int factor = kLineFactor.at(static_cast<std::size_t>(line));
         value += static_cast<float>(factor * (L - s) + 4 * factor);
     }
