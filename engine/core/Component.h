@@ -57,6 +57,7 @@ class Component : public Object {
     friend class World;
     friend class GameObject;
     friend class ComponentRegistry;
+    friend class CallList;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -64,6 +65,8 @@ class Component : public Object {
     bool queuedForStart_ = false;  // in the World's list of Starts owed
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable is owed
     std::uint8_t callbacks_ = 0;
+    std::int32_t updateSlot_ = -1;  // place in the World's Update list
+    std::int32_t fixedSlot_ = -1;   // place in its FixedUpdate list
 };
 
 // Which calls a component type needs, found at compile time from what it overrides.

@@ -53,8 +53,6 @@ World::World()
       silentAudio_(std::make_unique<SilentAudioBackend>()),
       noAudioClips_(std::make_unique<AudioClipBank>()) {
     objects_.reserve(1024);
-    updaters_.reserve(1024);
-    fixedUpdaters_.reserve(1024);
     pendingStart_.reserve(1024);
     destroyQueue_.reserve(64);
     recycled_.reserve(kRecycledTrees);
@@ -99,9 +97,20 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
+void World::listCalls(Component& c) {
+    if (c.callbacks_ & kWantsUpdate) updaters_.add(c);
+    if (c.callbacks_ & kWantsFixedUpdate) fixedUpdaters_.add(c);
+}
+
+void World::refreshCalls(const Component& c) {
+    const bool due = c.started_ && c.enabled_ && c.gameObject().activeInHierarchy_ &&
+                     !c.gameObject().destroyed_;
+    updaters_.setDue(c, due);
+    fixedUpdaters_.setDue(c, due);
+}
+
 void World::registerComponent(Component& c) {
-    if (c.callbacks_ & kWantsUpdate) updaters_.push_back(&c);
-    if (c.callbacks_ & kWantsFixedUpdate) fixedUpdaters_.push_back(&c);
+    listCalls(c);
     if (!loading_ && c.gameObject().activeInHierarchy_) activateComponent(c);
 }
 
@@ -123,6 +132,7 @@ void World::activateComponent(Component& c) {
         c.enabledCalled_ = true;
         guarded(c, "OnEnable", [&] { c.OnEnable(); });
     }
+    refreshCalls(c);
 }
 
 void World::deactivateComponent(Component& c) {
@@ -131,6 +141,7 @@ void World::deactivateComponent(Component& c) {
         c.enabledCalled_ = false;
         guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
+    refreshCalls(c);
 }
 
 void World::setActive(GameObject& go, bool active) {
@@ -151,7 +162,9 @@ void World::parentChanged(GameObject& go) {
 
 void World::propagate(GameObject& go, bool active) {
     go.activeInHierarchy_ = active;
-    if (!loading_) {
+    if (loading_) {
+        for (const auto& c : go.components_) refreshCalls(*c);
+    } else {
         // Index loops: a call may add components to this object.
         for (std::size_t i = 0; i < go.components_.size(); ++i) {
             if (!go.activeInHierarchy_ && active) break;
@@ -172,6 +185,7 @@ void World::propagate(GameObject& go, bool active) {
 void World::setComponentEnabled(Component& c, bool on) {
     if (c.enabled_ == on) return;
     c.enabled_ = on;
+    refreshCalls(c);
     if (loading_ || !c.gameObject().activeInHierarchy_) return;
     if (on) {
         activateComponent(c);
@@ -402,10 +416,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
         for (auto& c : go->components_) registry.find(typeid(*c))->remap(*c, remap);
     }
     for (GameObject* go : order) {
-        for (auto& c : go->components_) {
-            if (c->callbacks_ & kWantsUpdate) updaters_.push_back(c.get());
-            if (c->callbacks_ & kWantsFixedUpdate) fixedUpdaters_.push_back(c.get());
-        }
+        for (auto& c : go->components_) listCalls(*c);
         if (loading_) loadedObjects_.push_back(go);
     }
     parentChanged(copy);
@@ -479,9 +490,8 @@ void World::destroyNow(GameObject& go) {
     go.destroyed_ = true;
     listsDirty_ = true;
     for (auto& c : go.components_) {
-        std::replace(updaters_.begin(), updaters_.end(), c.get(), static_cast<Component*>(nullptr));
-        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), c.get(),
-                     static_cast<Component*>(nullptr));
+        updaters_.remove(*c);
+        fixedUpdaters_.remove(*c);
     }
 }
 
@@ -496,8 +506,8 @@ void World::flushDestroyed() {
     destroyQueue_.clear();
     if (!listsDirty_) return;
     listsDirty_ = false;
-    std::erase(updaters_, nullptr);
-    std::erase(fixedUpdaters_, nullptr);
+    updaters_.compact();
+    fixedUpdaters_.compact();
     std::erase_if(loadedObjects_, [](GameObject* g) { return g->destroyed_; });
     // A kept tree whose objects did not all go (one was moved out while it went) is not kept.
     for (auto& t : recycled_) {
@@ -582,6 +592,7 @@ void World::runStarts() {
         // Hidden or disabled again before its Start: listed anew when it wakes.
         if (!c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         c->started_ = true;
+        refreshCalls(*c);
         guarded(*c, "Start", [&] { c->Start(); });
     }
     pendingStart_.clear();
@@ -593,7 +604,8 @@ void World::fixedStep() {
     ++time_.fixedStepCount;
     const std::size_t n = fixedUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = fixedUpdaters_[i];
+        if (!fixedUpdaters_.due(i)) continue;
+        Component* c = fixedUpdaters_.at(i);
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
@@ -628,7 +640,8 @@ void World::Step(double unscaledDeltaTime) {
 
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
+        if (!updaters_.due(i)) continue;
+        Component* c = updaters_.at(i);
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         guarded(*c, "Update", [&] { c->Update(); });
     }

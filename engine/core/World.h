@@ -16,6 +16,7 @@
 // activation; while a scene loads, every Awake (with OnEnable) runs in scene order once the
 // whole scene exists. OnEnable/OnDisable on each activation change. Inactive objects get no
 // calls. Every component call is guarded: an exception is logged and the frame goes on.
+#include "engine/core/CallList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InvokeQueue.h"
 #include "engine/core/Log.h"
@@ -145,6 +146,10 @@ class World {
 
     // Called by GameObject and Component; not for game code.
     void registerComponent(Component& c);
+    void listCalls(Component& c);
+    // Marks whether the Update and FixedUpdate lists call `c`; every change of its started,
+    // enabled or active state comes through here.
+    void refreshCalls(const Component& c);
     void setActive(GameObject& go, bool active);
     void setComponentEnabled(Component& c, bool on);
     void parentChanged(GameObject& go);
@@ -194,8 +199,8 @@ class World {
     const AudioClipBank* audioClips_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> updaters_;
-    std::vector<Component*> fixedUpdaters_;
+    CallList updaters_{&Component::updateSlot_};
+    CallList fixedUpdaters_{&Component::fixedSlot_};
     std::vector<HandleId> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> loadedObjects_;
