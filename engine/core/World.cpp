@@ -604,9 +604,9 @@ void World::fixedStep() {
     ++time_.fixedStepCount;
     const std::size_t n = fixedUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Due means started, enabled and active (refreshCalls keeps it so).
         if (!fixedUpdaters_.due(i)) continue;
         Component* c = fixedUpdaters_.at(i);
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
     clock.lap(&FrameProfile::fixedUpdateNs);
@@ -640,9 +640,9 @@ void World::Step(double unscaledDeltaTime) {
 
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Due means started, enabled and active (refreshCalls keeps it so).
         if (!updaters_.due(i)) continue;
         Component* c = updaters_.at(i);
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
         guarded(*c, "Update", [&] { c->Update(); });
     }
     clock.lap(&FrameProfile::updateNs);
