@@ -79,6 +79,22 @@ void Transform::setPosition(const glm::vec3& world) {
     for (int i = 0; i < 3; ++i) localPosition[i] = up.scale[i] != 0.0f ? p[i] / up.scale[i] : 0.0f;
 }
 
+void Transform::TranslateWorld(const glm::vec3& delta) {
+    glm::vec3 d = delta;
+    if (parent_) {
+        // Undo the parents' rotation and scale, outermost first (no skew, as in setPosition).
+        glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+        glm::vec3 scale(1.0f);
+        for (const Transform* t = parent_; t; t = t->parent_) {
+            if (t->localScale != glm::vec3(1.0f)) scale *= t->localScale;
+            if (t->localRotation.w != 1.0f) rotation = t->localRotation * rotation;
+        }
+        if (rotation.w != 1.0f) d = glm::conjugate(rotation) * d;
+        for (int i = 0; i < 3; ++i) d[i] = scale[i] != 0.0f ? d[i] / scale[i] : 0.0f;
+    }
+    localPosition += d;
+}
+
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation;
     const glm::quat up = parent_->rotation();

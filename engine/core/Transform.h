@@ -30,6 +30,9 @@ class Transform {
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& world);
+    // Moves by a world-space offset: one walk up the parents, where position() followed by
+    // setPosition() takes two (pizzas move this way every fixed step).
+    void TranslateWorld(const glm::vec3& delta);
     glm::quat rotation() const;
     void setRotation(const glm::quat& world);
     glm::vec3 lossyScale() const;

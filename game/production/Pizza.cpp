@@ -15,9 +15,7 @@ void Pizza::FixedUpdate() {
 
 void Pizza::letStartMoving() {
     if (!startMoving) return;
-    glm::vec3 p = transform().position();
-    p.z -= offset;
-    transform().setPosition(p);
+    transform().TranslateWorld({0.0f, 0.0f, -offset});
 }
 
 std::int32_t Pizza::Multiplier(PizzaType type) {

@@ -113,6 +113,9 @@ TEST(GameObjectTest, WorldPoseAndSetPositionAgreeWithTheMatrices) {
     leaf.transform().setPosition({-7, 5, 11});
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(leaf.transform().position()[i], glm::vec3(-7, 5, 11)[i], 1e-4f);
+    leaf.transform().TranslateWorld({0, 0, -2.5f});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(leaf.transform().position()[i], glm::vec3(-7, 5, 8.5f)[i], 1e-4f);
 }
 
 }  // namespace
