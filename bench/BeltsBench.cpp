@@ -35,7 +35,7 @@ class BeltItem : public eng::Component {
 
     void FixedUpdate() override {
         eng::Transform& t = transform();
-        glm::vec3 p = t.localPosition;
+        glm::vec3 p = t.localPosition();
         p.z -= kStep;
         if (p.z <= kEnd) {
             ++tally->recycled;
@@ -44,7 +44,7 @@ class BeltItem : public eng::Component {
             p.z = 0.0f;
             gameObject().SetActive(false);
         }
-        t.localPosition = p;
+        t.setLocalPosition(p);
     }
     void OnTriggerEnter(eng::Collider&) override {
         ++stage;
@@ -64,7 +64,9 @@ class Belt : public eng::Component {
         if (n % kReleaseEvery != 0) return;
         eng::GameObject& item = *pool[next].get();
         next = (next + 1) % pool.size();
-        item.transform().localPosition.z = 0.0f;
+        glm::vec3 start = item.transform().localPosition();
+        start.z = 0.0f;
+        item.transform().setLocalPosition(start);
         item.SetActive(true);
     }
 };
@@ -75,8 +77,8 @@ struct BeltsScene {
             const float x = 50.0f * static_cast<float>(b);
             for (int k = 0; k < kTriggersPerBelt; ++k) {
                 eng::GameObject& t = world.CreateObject("Trigger");
-                t.transform().localPosition = {x, 0.0f,
-                                               -50.0f - static_cast<float>(k) * 500.0f / 7.0f};
+                t.transform().setLocalPosition(
+                    {x, 0.0f, -50.0f - static_cast<float>(k) * 500.0f / 7.0f});
                 auto& c = t.AddComponent<eng::BoxCollider>();
                 c.size = {30.0f, 30.0f, 10.0f};
                 c.isTrigger = true;
@@ -84,7 +86,7 @@ struct BeltsScene {
             for (int i = 0; i < kItemsPerBelt; ++i) {
                 eng::GameObject& go = world.CreateObject("Item");
                 go.SetActive(false);
-                go.transform().localPosition = {x, 0.0f, 0.0f};
+                go.transform().setLocalPosition({x, 0.0f, 0.0f});
                 go.AddComponent<eng::BoxCollider>().size = {20.0f, 5.0f, 20.0f};
                 go.AddComponent<eng::Rigidbody>();
                 go.AddComponent<BeltItem>().tally = &tally;

@@ -242,13 +242,14 @@ void Animator::Apply(const AnimatorState& s, float t) {
     if (!s.position.empty()) {
         const auto [i, f] = locate(s.position, t);
         const glm::vec3 a = s.position[i].value;
-        tr.localPosition = i + 1 < s.position.size() ? glm::mix(a, s.position[i + 1].value, f) : a;
+        tr.setLocalPosition(i + 1 < s.position.size() ? glm::mix(a, s.position[i + 1].value, f)
+                                                      : a);
     }
     if (!s.rotation.empty()) {
         const auto [i, f] = locate(s.rotation, t);
         const glm::quat a = s.rotation[i].value;
-        tr.localRotation =
-            i + 1 < s.rotation.size() ? glm::slerp(a, s.rotation[i + 1].value, f) : a;
+        tr.setLocalRotation(i + 1 < s.rotation.size() ? glm::slerp(a, s.rotation[i + 1].value, f)
+                                                      : a);
     }
 }
 

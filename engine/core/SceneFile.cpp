@@ -78,14 +78,22 @@ class Loader : public LoadContext {
         made_.push_back(Ref<GameObject>(go));
         try {
             NullContext none;
-            if (j.contains("position"))
-                FieldCodec<glm::vec3>::load(go.transform().localPosition, j["position"], none,
-                                            "position");
-            if (j.contains("rotation"))
-                FieldCodec<glm::quat>::load(go.transform().localRotation, j["rotation"], none,
-                                            "rotation");
-            if (j.contains("scale"))
-                FieldCodec<glm::vec3>::load(go.transform().localScale, j["scale"], none, "scale");
+            Transform& t = go.transform();
+            if (j.contains("position")) {
+                glm::vec3 p{0.0f};
+                FieldCodec<glm::vec3>::load(p, j["position"], none, "position");
+                t.setLocalPosition(p);
+            }
+            if (j.contains("rotation")) {
+                glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+                FieldCodec<glm::quat>::load(q, j["rotation"], none, "rotation");
+                t.setLocalRotation(q);
+            }
+            if (j.contains("scale")) {
+                glm::vec3 sc{1.0f};
+                FieldCodec<glm::vec3>::load(sc, j["scale"], none, "scale");
+                t.setLocalScale(sc);
+            }
         } catch (const SceneError& e) {
             fail(path, e.what());
         }

@@ -8,13 +8,20 @@
 
 namespace eng {
 
+namespace {
+
+bool uniform(const glm::vec3& s) {
+    return s.x == s.y && s.y == s.z;
+}
+
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
     if (parent_) std::erase(parent_->children_, this);
-    parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    attach(parent);
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -22,94 +29,99 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_->world().parentChanged(*owner_);
 }
 
-glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+void Transform::recompute() const {
+    const bool turnedHere = localRotation_.w != 1.0f;
+    if (!parent_) {
+        pose_.position = localPosition_;
+        pose_.rotation = localRotation_;
+        pose_.scale = localScale_;
+        pose_.turned = turnedHere;
+        pose_.exact = true;
+    } else {
+        const Pose& up = parent_->pose();
+        // This object is read now: its parent's children are no longer all stale.
+        parent_->childrenStale_ = false;
+        pose_.exact = up.exact && (!turnedHere || uniform(up.scale));
+        if (up.exact) {
+            const glm::vec3 scaled = up.scale * localPosition_;
+            pose_.position = up.position + (up.turned ? up.rotation * scaled : scaled);
+        } else {
+            pose_.position = parent_->walkPoint(localPosition_);
+        }
+        pose_.rotation = turnedHere ? up.rotation * localRotation_ : up.rotation;
+        pose_.scale = up.scale * localScale_;
+        pose_.turned = up.turned || turnedHere;
+    }
+    stale_ = false;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
-}
-
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
-
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+glm::vec3 Transform::walkPoint(const glm::vec3& local) const {
     glm::vec3 p = local;
     for (const Transform* t = this; t; t = t->parent_) {
-        // Most objects are neither scaled nor turned (a unit quaternion with w = 1 is the
-        // identity): skipping those keeps the multiplications out of the chain.
-        if (t->localScale != glm::vec3(1.0f)) p *= t->localScale;
-        if (t->localRotation.w != 1.0f) p = t->localRotation * p;
-        p += t->localPosition;
+        if (t->localScale_ != glm::vec3(1.0f)) p *= t->localScale_;
+        if (t->localRotation_.w != 1.0f) p = t->localRotation_ * p;
+        p += t->localPosition_;
     }
     return p;
 }
 
-Transform::WorldPose Transform::worldPose() const {
-    // One walk up the parents for all three (pizzas and colliders need them every fixed step).
-    WorldPose w{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (t->localScale != glm::vec3(1.0f)) {
-            w.position *= t->localScale;
-            w.scale *= t->localScale;
-        }
-        if (t->localRotation.w != 1.0f) {
-            w.position = t->localRotation * w.position;
-            w.rotation = t->localRotation * w.rotation;
-        }
-        w.position += t->localPosition;
-    }
-    return w;
+glm::vec3 Transform::position() const {
+    const Pose& p = pose();
+    return p.exact ? p.position : walkPoint(glm::vec3(0.0f));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    const Pose& p = pose();
+    if (!p.exact) return walkPoint(local);
+    const glm::vec3 scaled = p.scale * local;
+    return p.position + (p.turned ? p.rotation * scaled : scaled);
+}
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    const Pose& p = pose();
+    if (!p.exact) return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    glm::mat4 m = glm::mat4_cast(p.rotation);
+    m[0] *= p.scale.x;
+    m[1] *= p.scale.y;
+    m[2] *= p.scale.z;
+    m[3] = glm::vec4(p.position, 1.0f);
+    return m;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     if (!parent_) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     // Undo the parents' translation, rotation and scale without inverting a matrix: pizzas
     // move this way every fixed step. (Exact as long as no parent skews, i.e. a non-uniform
     // scale under a rotation, which scenes here never have.)
-    const WorldPose up = parent_->worldPose();
-    glm::vec3 p = world - up.position;
-    if (up.rotation.w != 1.0f) p = glm::conjugate(up.rotation) * p;
-    for (int i = 0; i < 3; ++i) localPosition[i] = up.scale[i] != 0.0f ? p[i] / up.scale[i] : 0.0f;
+    const Pose& up = parent_->pose();
+    glm::vec3 p = world - parent_->position();
+    if (up.turned) p = glm::conjugate(up.rotation) * p;
+    glm::vec3 local;
+    for (int i = 0; i < 3; ++i) local[i] = up.scale[i] != 0.0f ? p[i] / up.scale[i] : 0.0f;
+    setLocalPosition(local);
 }
 
 void Transform::TranslateWorld(const glm::vec3& delta) {
     glm::vec3 d = delta;
     if (parent_) {
-        // Undo the parents' rotation and scale, outermost first (no skew, as in setPosition).
-        glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-        glm::vec3 scale(1.0f);
-        for (const Transform* t = parent_; t; t = t->parent_) {
-            if (t->localScale != glm::vec3(1.0f)) scale *= t->localScale;
-            if (t->localRotation.w != 1.0f) rotation = t->localRotation * rotation;
-        }
-        if (rotation.w != 1.0f) d = glm::conjugate(rotation) * d;
-        for (int i = 0; i < 3; ++i) d[i] = scale[i] != 0.0f ? d[i] / scale[i] : 0.0f;
+        const Pose& up = parent_->pose();
+        if (up.turned) d = glm::conjugate(up.rotation) * d;
+        for (int i = 0; i < 3; ++i) d[i] = up.scale[i] != 0.0f ? d[i] / up.scale[i] : 0.0f;
     }
-    localPosition += d;
-}
-
-glm::quat Transform::rotation() const {
-    if (!parent_) return localRotation;
-    const glm::quat up = parent_->rotation();
-    if (up.w == 1.0f) return localRotation;
-    return localRotation.w == 1.0f ? up : up * localRotation;
+    setLocalPosition(localPosition_ + d);
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    glm::vec3 s = localScale;
-    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale;
-    return s;
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
-// Position, rotation and scale of a scene object, local to its parent. World values are derived
-// on demand by walking up the parents (trees here are a few levels deep).
+// Position, rotation and scale of a scene object, local to its parent.
+// - World values are cached. Setting a local value marks the object and everything under it
+//   stale, and the next read recomputes only the stale objects. Stations and colliders read
+//   deep objects many times a step, and pizzas move every step without their parts being read.
 // - Children are kept in order; SetParent keeps the world position when asked to.
 // - Colliders ignore rotation: boxes stay axis-aligned in the world.
 #include <glm/glm.hpp>
@@ -15,10 +17,24 @@ class GameObject;
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        markStale();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = q;
+        markStale();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        markStale();
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const { return parent_; }
@@ -30,29 +46,77 @@ class Transform {
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& world);
-    // Moves by a world-space offset: one walk up the parents, where position() followed by
-    // setPosition() takes two (pizzas move this way every fixed step).
+    // Moves by a world-space offset.
     void TranslateWorld(const glm::vec3& delta);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return pose().rotation; }
     void setRotation(const glm::quat& world);
-    glm::vec3 lossyScale() const;
+    // The parents' scales multiplied, rotation ignored (as colliders size themselves).
+    glm::vec3 lossyScale() const { return pose().scale; }
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 localMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
-    // World position, rotation and lossy scale together, in one walk up the parents.
+
     struct WorldPose {
         glm::vec3 position;
         glm::quat rotation;
         glm::vec3 scale;
     };
-    WorldPose worldPose() const;
+    WorldPose worldPose() const {
+        const Pose& p = pose();
+        return {position(), p.rotation, p.scale};
+    }
 
   private:
     friend class GameObject;
     friend class World;
+    // The world pose. Position and rotation-and-scale describe the object exactly unless a
+    // non-uniform scale sits above a rotation (a skew); points are then taken through every
+    // parent's own matrix.
+    struct Pose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        bool turned = false;  // some rotation in the chain
+        bool exact = true;    // no skew in the chain
+    };
+    const Pose& pose() const {
+        if (stale_) recompute();
+        return pose_;
+    }
+    void recompute() const;
+    glm::vec3 walkPoint(const glm::vec3& local) const;
+    // Stale objects have stale children, so marking stops at the first stale one, and a
+    // parent whose children are all stale already need not visit them.
+    void markStale() {
+        if (stale_) return;
+        stale_ = true;
+        if (childrenStale_) return;
+        for (Transform* c : children_) c->markStale();
+        childrenStale_ = true;
+    }
+    // Used by the world when it links copies directly.
+    void copyLocalFrom(const Transform& other) {
+        localPosition_ = other.localPosition_;
+        localRotation_ = other.localRotation_;
+        localScale_ = other.localScale_;
+        markStale();
+    }
+    void attach(Transform* parent) {
+        parent_ = parent;
+        if (parent_) parent_->children_.push_back(this);
+        stale_ = false;
+        markStale();
+    }
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable Pose pose_;
+    mutable bool stale_ = true;
+    mutable bool childrenStale_ = true;
 };
 
 }  // namespace eng

@@ -103,8 +103,8 @@ void World::listCalls(Component& c) {
 }
 
 void World::refreshCalls(const Component& c) {
-    const bool due = c.started_ && c.enabled_ && c.gameObject().activeInHierarchy_ &&
-                     !c.gameObject().destroyed_;
+    const bool due =
+        c.started_ && c.enabled_ && c.gameObject().activeInHierarchy_ && !c.gameObject().destroyed_;
     updaters_.setDue(c, due);
     fixedUpdaters_.setDue(c, due);
 }
@@ -215,15 +215,10 @@ GameObject& World::cloneTree(const GameObject& original, Transform* parent,
     GameObject& copy = *objects_.back();
     copy.index_ = objects_.size() - 1;
     copy.activeSelf_ = original.activeSelf_;
-    copy.transform_.localPosition = original.transform_.localPosition;
-    copy.transform_.localRotation = original.transform_.localRotation;
-    copy.transform_.localScale = original.transform_.localScale;
+    copy.transform_.copyLocalFrom(original.transform_);
     // Linked directly: the copy is activated only once it exists whole.
     copy.activeInHierarchy_ = false;
-    if (parent) {
-        copy.transform_.parent_ = parent;
-        parent->children_.push_back(&copy.transform_);
-    }
+    copy.transform_.attach(parent);
     map.emplace_back(original.handle(), copy.handle());
     auto& registry = ComponentRegistry::instance();
     for (const auto& c : original.components_) {
@@ -329,12 +324,9 @@ GameObject& World::reuseTree(const GameObject& original, Transform* parent, Recy
     copy.persistent_ = false;
     copy.recycled_ = false;
     copy.instantiatedFrom_ = HandleId{};
-    copy.transform_.localPosition = original.transform_.localPosition;
-    copy.transform_.localRotation = original.transform_.localRotation;
-    copy.transform_.localScale = original.transform_.localScale;
+    copy.transform_.copyLocalFrom(original.transform_);
     copy.transform_.children_.clear();
-    copy.transform_.parent_ = parent;
-    if (parent) parent->children_.push_back(&copy.transform_);
+    copy.transform_.attach(parent);
     map.emplace_back(original.handle(), copy.handle());
     auto& registry = ComponentRegistry::instance();
     for (std::size_t i = 0; i < original.components_.size(); ++i) {

@@ -10,20 +10,11 @@ namespace eng {
 
 namespace {
 
-// TransformPoint(center) and lossyScale() in one walk up the parents. Inline: the step runs it
-// for every collider, and a returned Bounds read back whole stalls on its piecewise stores.
+// Inline: the step runs it for every collider, and a returned Bounds read back whole stalls on
+// its piecewise stores.
 inline void computeBounds(const Collider& c, const Transform& transform, Bounds& out) {
-    glm::vec3 p = c.center;
-    glm::vec3 s(1.0f);
-    for (const Transform* t = &transform; t; t = t->parent()) {
-        if (t->localScale != glm::vec3(1.0f)) {
-            p *= t->localScale;
-            s *= t->localScale;
-        }
-        if (t->localRotation.w != 1.0f) p = t->localRotation * p;
-        p += t->localPosition;
-    }
-    const glm::vec3 half = 0.5f * c.size * glm::abs(s);
+    const glm::vec3 p = transform.TransformPoint(c.center);
+    const glm::vec3 half = 0.5f * c.size * glm::abs(transform.lossyScale());
     out.min = p - half;
     out.max = p + half;
 }

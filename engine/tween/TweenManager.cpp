@@ -227,17 +227,17 @@ bool TweenManager::capture(std::int32_t index) {
             d.from = glm::vec4(t.position(), 0.0f);
             break;
         case Kind::LocalMove:
-            d.from = glm::vec4(t.localPosition, 0.0f);
+            d.from = glm::vec4(t.localPosition(), 0.0f);
             break;
         case Kind::Scale:
-            d.from = glm::vec4(t.localScale, 0.0f);
+            d.from = glm::vec4(t.localScale(), 0.0f);
             break;
         case Kind::ScaleAxis:
-            d.from = glm::vec4(t.localScale[d.axis]);
+            d.from = glm::vec4(t.localScale()[d.axis]);
             break;
         case Kind::Rotate:
         case Kind::LocalRotate: {
-            d.from = fromQuat(d.kind == Kind::Rotate ? t.rotation() : t.localRotation);
+            d.from = fromQuat(d.kind == Kind::Rotate ? t.rotation() : t.localRotation());
             if (glm::dot(d.from, d.to) < 0.0f) d.to = -d.to;  // the shortest way round
             break;
         }
@@ -273,7 +273,7 @@ void TweenManager::apply(std::int32_t index, float t) {
             tr.setPosition(glm::mix(from, to, e));
             break;
         case Kind::LocalMove:
-            tr.localPosition = glm::mix(from, to, e);
+            tr.setLocalPosition(glm::mix(from, to, e));
             break;
         case Kind::Jump: {
             glm::vec3 pos = glm::mix(from, to, e);
@@ -282,17 +282,19 @@ void TweenManager::apply(std::int32_t index, float t) {
             break;
         }
         case Kind::Scale:
-            tr.localScale = glm::mix(from, to, e);
+            tr.setLocalScale(glm::mix(from, to, e));
             break;
-        case Kind::ScaleAxis:
-            tr.localScale[d.axis] = d.from.x + (d.to.x - d.from.x) * e;
-            break;
+        case Kind::ScaleAxis: {
+            glm::vec3 s = tr.localScale();
+            s[d.axis] = d.from.x + (d.to.x - d.from.x) * e;
+            tr.setLocalScale(s);
+        } break;
         case Kind::Rotate:
             // The start chose the way round; mix keeps to it (slerp would choose again).
             tr.setRotation(glm::normalize(glm::mix(toQuat(d.from), toQuat(d.to), e)));
             break;
         case Kind::LocalRotate:
-            tr.localRotation = glm::normalize(glm::mix(toQuat(d.from), toQuat(d.to), e));
+            tr.setLocalRotation(glm::normalize(glm::mix(toQuat(d.from), toQuat(d.to), e)));
             break;
         default:
             break;

@@ -59,7 +59,7 @@ void CoinAnimation::FlyToBalance(int burst) {
 void CoinAnimation::CoinLanded(int burst, int coin) {
     eng::GameObject& landed = *coinsObject.at(static_cast<std::size_t>(coin));
     landed.SetActive(false);
-    landed.transform().localPosition = glm::vec3(0.0f);
+    landed.transform().setLocalPosition(glm::vec3(0.0f));
     Burst& b = bursts_.at(static_cast<std::size_t>(burst));
     const bool last = b.landed + 1 == static_cast<int>(coinsObject.size());
     ++b.landed;

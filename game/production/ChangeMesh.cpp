@@ -16,7 +16,7 @@ void ChangeMesh::Start() {
         // A sphere of radius 0.01: its box.
         marker.AddComponent<eng::BoxCollider>().size = glm::vec3(0.02f);
         pos.push_back(vertex);
-        marker.transform().localPosition = vertex;
+        marker.transform().setLocalPosition(vertex);
         eng::Log::info("({}, {}, {})", vertex.x, vertex.y, vertex.z);
     }
 }

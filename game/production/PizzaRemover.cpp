@@ -35,7 +35,7 @@ void PizzaRemover::Mechanics() {
     movemnetChcek = (z - startingPositionPizza.z) / (end - startingPositionPizza.z);
     if (z >= end) {
         const float d = std::clamp(movemnetChcek, 0.0f, 1.0f);
-        Hole->transform().localScale = glm::vec3(d);
+        Hole->transform().setLocalScale(glm::vec3(d));
         if (z < end + 5.0f) Hole->SetActive(true);
         Movement(movemnetChcek);
         return;

@@ -49,7 +49,7 @@ class AnimatorTest : public ::testing::Test {
         eng::LoadSceneJson(world, nlohmann::json::parse(text), "test");
     }
     eng::Animator& animator() { return *world.Find("Boy")->GetComponent<eng::Animator>(); }
-    float x() { return world.Find("Boy")->transform().localPosition.x; }
+    float x() { return world.Find("Boy")->transform().localPosition().x; }
     void run(double seconds, double frame = 0.02) {
         const int frames = static_cast<int>(seconds / frame + 0.5);
         for (int i = 0; i < frames; ++i) world.Frame(frame);
@@ -89,7 +89,7 @@ TEST_F(AnimatorTest, ABoolStartsTheWalkAndTheClipsChainAtTheirEnds) {
     run(1.0);
     EXPECT_EQ(animator().stateName(), "Back");
     EXPECT_NEAR(x(), 50.0f, 1e-3f);
-    const glm::quat turned = world.Find("Boy")->transform().localRotation;
+    const glm::quat turned = world.Find("Boy")->transform().localRotation();
     EXPECT_NEAR(std::abs(glm::dot(turned, glm::quat(glm::radians(glm::vec3(0, 180, 0))))), 1.0f,
                 1e-5f);
     run(1.02);  // a frame of slack for the sum of frame times

@@ -86,21 +86,25 @@ TEST(GameObjectTest, DestroyingKeepsTheOrderOfTheRest) {
     EXPECT_NE(world.Find("d"), nullptr);
 }
 
-// World values from one walk up the parents agree with the matrices, turned and scaled.
+// Cached world values agree with the product of the local matrices, turned and scaled.
 TEST(GameObjectTest, WorldPoseAndSetPositionAgreeWithTheMatrices) {
     eng::World world;
     eng::GameObject& root = world.CreateObject("Root");
-    root.transform().localPosition = {1, 2, 3};
-    root.transform().localRotation = glm::angleAxis(0.7f, glm::normalize(glm::vec3(0, 1, 0.2f)));
-    root.transform().localScale = glm::vec3(2.0f);
+    root.transform().setLocalPosition({1, 2, 3});
+    root.transform().setLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(0, 1, 0.2f))));
+    root.transform().setLocalScale(glm::vec3(2.0f));
     eng::GameObject& mid = world.CreateObject("Mid", &root.transform());
-    mid.transform().localPosition = {0, 0, -4};
+    mid.transform().setLocalPosition({0, 0, -4});
     eng::GameObject& leaf = world.CreateObject("Leaf", &mid.transform());
-    leaf.transform().localPosition = {3, -1, 2};
-    leaf.transform().localRotation = glm::angleAxis(-0.3f, glm::vec3(1, 0, 0));
+    leaf.transform().setLocalPosition({3, -1, 2});
+    leaf.transform().setLocalRotation(glm::angleAxis(-0.3f, glm::vec3(1, 0, 0)));
 
     const eng::Transform& t = leaf.transform();
-    const glm::vec3 fromMatrix = glm::vec3(t.localToWorldMatrix() * glm::vec4(0, 0, 0, 1));
+    const glm::mat4 chain = root.transform().localMatrix() * mid.transform().localMatrix() *
+                            leaf.transform().localMatrix();
+    const glm::vec3 fromMatrix = glm::vec3(chain * glm::vec4(0, 0, 0, 1));
+    const glm::vec3 point = glm::vec3(chain * glm::vec4(1, 2, 3, 1));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(t.TransformPoint({1, 2, 3})[i], point[i], 1e-4f);
     const eng::Transform::WorldPose pose = t.worldPose();
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(pose.position[i], fromMatrix[i], 1e-4f);
@@ -116,6 +120,56 @@ TEST(GameObjectTest, WorldPoseAndSetPositionAgreeWithTheMatrices) {
     leaf.transform().TranslateWorld({0, 0, -2.5f});
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(leaf.transform().position()[i], glm::vec3(-7, 5, 8.5f)[i], 1e-4f);
+}
+
+// A world value read once must follow every later change above it: a parent's move, turn or
+// scale, a new parent, and a copy placed elsewhere.
+TEST(GameObjectTest, WorldValuesFollowChangesAboveThem) {
+    eng::World world;
+    eng::GameObject& belt = world.CreateObject("Belt");
+    eng::GameObject& pizza = world.CreateObject("Pizza", &belt.transform());
+    eng::GameObject& box = world.CreateObject("Box", &pizza.transform());
+    box.transform().setLocalPosition({0, 1, 0});
+    const auto at = [&](const glm::vec3& expected) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(box.transform().position()[i], expected[i], 1e-5f);
+    };
+    at({0, 1, 0});
+
+    belt.transform().setLocalPosition({10, 0, 0});
+    at({10, 1, 0});
+    // Moved twice with the box unread in between, then once more after a read.
+    pizza.transform().TranslateWorld({0, 0, -2});
+    pizza.transform().TranslateWorld({0, 0, -3});
+    at({10, 1, -5});
+    belt.transform().setLocalScale(glm::vec3(2.0f));
+    at({10, 2, -10});
+    EXPECT_FLOAT_EQ(box.transform().lossyScale().x, 2.0f);
+    belt.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    at({8, 0, -10});
+
+    eng::GameObject& hub = world.CreateObject("Hub");
+    hub.transform().setLocalPosition({0, 0, -300});
+    pizza.transform().SetParent(&hub.transform(), false);
+    at({0, 1, -305});
+    EXPECT_FLOAT_EQ(box.transform().lossyScale().x, 1.0f);
+
+    eng::GameObject& copy = world.Instantiate(pizza, &belt.transform());
+    const eng::Transform& copiedBox = copy.transform().GetChild(0);
+    const glm::vec3 expected = belt.transform().TransformPoint({0, 1, -5});
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(copiedBox.position()[i], expected[i], 1e-5f);
+}
+
+// A non-uniform scale above a turned object skews it: points still follow every parent.
+TEST(GameObjectTest, SkewedChainsTakePointsThroughEveryParent) {
+    eng::World world;
+    eng::GameObject& root = world.CreateObject("Root");
+    root.transform().setLocalScale({1, 3, 1});
+    eng::GameObject& leaf = world.CreateObject("Leaf", &root.transform());
+    leaf.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    const glm::mat4 chain = root.transform().localMatrix() * leaf.transform().localMatrix();
+    const glm::vec3 expected = glm::vec3(chain * glm::vec4(1, 0, 0, 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(leaf.transform().TransformPoint({1, 0, 0})[i], expected[i], 1e-5f);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(RecycleTest, RefilledCopyMatchesAFreshOne) {
     // Everything a copy's life may change, undone by the refill.
     probe(first).number = 99;
     probe(first).tag = "changed";
-    first.transform().localPosition = glm::vec3(50.0f);
+    first.transform().setLocalPosition(glm::vec3(50.0f));
     first.transform().GetChild(1).gameObject().SetActive(true);
     first.setName("Renamed");
     const Ref<GameObject> oldObject(first);
@@ -91,8 +91,8 @@ TEST_F(RecycleTest, RefilledCopyMatchesAFreshOne) {
     for (GameObject* go : {&again, &fresh}) {
         SCOPED_TRACE(go == &again ? "refilled" : "fresh");
         EXPECT_EQ(go->path(), "Effect");
-        EXPECT_EQ(go->transform().localPosition, glm::vec3(1, 2, 3));
-        EXPECT_EQ(go->transform().localScale, glm::vec3(2));
+        EXPECT_EQ(go->transform().localPosition(), glm::vec3(1, 2, 3));
+        EXPECT_EQ(go->transform().localScale(), glm::vec3(2));
         ASSERT_EQ(go->transform().childCount(), 2);
         GameObject& spark = go->transform().GetChild(0).gameObject();
         GameObject& hidden = go->transform().GetChild(1).gameObject();
@@ -140,7 +140,7 @@ TEST_F(RecycleTest, WorkLeftOnTheDestroyedCopyDoesNotReachTheRefill) {
     destroy(first);
     GameObject& again = copy();
     for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);
-    EXPECT_EQ(again.transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(again.transform().localPosition(), glm::vec3(1, 2, 3));
 }
 
 struct ShapeCase {

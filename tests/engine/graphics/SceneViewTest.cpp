@@ -10,8 +10,8 @@ namespace {
 TEST(SceneViewTest, AnImageIsARectOnTheCanvasPixelsOfItsObject) {
     eng::World world;
     eng::GameObject& coin = world.CreateObject("Coin");
-    coin.transform().localPosition = {270.0f, 480.0f, 5.0f};
-    coin.transform().localScale = {2.0f, 2.0f, 1.0f};
+    coin.transform().setLocalPosition({270.0f, 480.0f, 5.0f});
+    coin.transform().setLocalScale({2.0f, 2.0f, 1.0f});
     auto& image = coin.AddComponent<eng::Image>();
     image.size = {54.0f, 96.0f};
     image.color = {1.0f, 0.8f, 0.1f, 1.0f};
@@ -32,7 +32,7 @@ TEST(SceneViewTest, AnImageIsARectOnTheCanvasPixelsOfItsObject) {
 TEST(SceneViewTest, AnImageFillsFromTheLeft) {
     eng::World world;
     eng::GameObject& bar = world.CreateObject("Bar");
-    bar.transform().localPosition = {270.0f, 480.0f, 0.0f};
+    bar.transform().setLocalPosition({270.0f, 480.0f, 0.0f});
     auto& image = bar.AddComponent<eng::Image>();
     image.size = {108.0f, 96.0f};
     eng::RenderList list;

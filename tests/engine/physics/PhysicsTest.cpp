@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LocalAxis.h"
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ class PhysicsTest : public ::testing::Test {
             eng::Transform* parent = nullptr) {
         eng::GameObject& go = world.CreateObject(name, parent);
         go.SetActive(false);
-        go.transform().localPosition = at;
+        go.transform().setLocalPosition(at);
         auto& c = go.AddComponent<eng::Collider>();
         c.isTrigger = trigger;
         if (body) go.AddComponent<eng::Rigidbody>();
@@ -58,7 +60,7 @@ TEST_F(PhysicsTest, BodyMovingThroughEntersEachTimeItComesBack) {
     };
     const Move path[] = {{-3, 0}, {-0.5f, 1}, {0, 1}, {0.5f, 1}, {3, 1}, {0.2f, 2}, {0.1f, 2}};
     for (const Move& m : path) {
-        body.object->transform().localPosition.z = m.z;
+        setLocalAxis(body.object->transform(), 2, m.z);
         frames(2);
         EXPECT_EQ(trigger.probe->triggers, m.enters) << "z " << m.z;
     }
@@ -92,9 +94,9 @@ TEST_F(PhysicsTest, HiddenBodyMovedAwayAndBackEntersAgain) {
     frames(2);
     ASSERT_EQ(trigger.probe->triggers, 1);
     body.object->SetActive(false);
-    body.object->transform().localPosition.z = 10;
+    setLocalAxis(body.object->transform(), 2, 10);
     frames(2);
-    body.object->transform().localPosition.z = 0;
+    setLocalAxis(body.object->transform(), 2, 0);
     frames(2);
     EXPECT_EQ(trigger.probe->triggers, 1);
     body.object->SetActive(true);
@@ -107,7 +109,7 @@ TEST_F(PhysicsTest, BodyOnParentCounts) {
     Box trigger = box("Trigger", {0, 0, 0}, true, false);
     eng::GameObject& cart = world.CreateObject("Cart");
     cart.AddComponent<eng::Rigidbody>();
-    cart.transform().localPosition.z = 0.5f;
+    setLocalAxis(cart.transform(), 2, 0.5f);
     box("Part", {0, 0, 0}, false, false, true, &cart.transform());
     frames(2);
     EXPECT_EQ(trigger.probe->triggers, 1);
@@ -129,10 +131,10 @@ TEST_F(PhysicsTest, ABrokenTransformSpoilsNoOtherPair) {
     Box brokenBody = box("BrokenBody", {0, 0, -10}, false, true);
     Box trigger = box("Trigger", {0, 0, 0}, true, false);
     Box body = box("Body", {0, 0, 5}, false, true);
-    broken.object->transform().localPosition.z = std::numeric_limits<float>::quiet_NaN();
-    brokenBody.object->transform().localPosition.x = std::numeric_limits<float>::quiet_NaN();
+    setLocalAxis(broken.object->transform(), 2, std::numeric_limits<float>::quiet_NaN());
+    setLocalAxis(brokenBody.object->transform(), 0, std::numeric_limits<float>::quiet_NaN());
     frames(1);
-    body.object->transform().localPosition.z = 0.2f;
+    setLocalAxis(body.object->transform(), 2, 0.2f);
     frames(1);
     EXPECT_EQ(trigger.probe->triggers, 1);
     EXPECT_EQ(broken.probe->triggers, 0);
@@ -200,7 +202,7 @@ TEST_F(PhysicsTest, SweepPairsEveryKindThatCanPairAndNoOther) {
 // A long trigger stays open while many short bodies begin and end along it.
 TEST_F(PhysicsTest, LongTriggerMeetsEveryBodyAlongIt) {
     Box lane = box("Lane", {0, 0, -10}, true, false);
-    lane.object->transform().localScale = {1, 1, 20};
+    lane.object->transform().setLocalScale({1, 1, 20});
     std::vector<Box> bodies;
     for (int i = 0; i < 8; ++i)
         bodies.push_back(box("Body", {0, 0, -19.0f + 2.5f * i}, false, true));

@@ -5,7 +5,9 @@
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
+
 #include <glm/gtc/quaternion.hpp>
+#include "support/LocalAxis.h"
 
 #include <cmath>
 #include <string>
@@ -45,10 +47,10 @@ class TweenEndTest : public TweenTest, public ::testing::WithParamInterface<EndC
 
 TEST_P(TweenEndTest, ReachesEndExactlyAfterDelayAndDuration) {
     const EndCase& c = GetParam();
-    parent.transform().localPosition = {10, 0, 0};
-    target.transform().localPosition = {1, 1, 1};
-    const glm::vec3 startLocal = target.transform().localPosition;
-    const glm::vec3 startScale = target.transform().localScale;
+    parent.transform().setLocalPosition({10, 0, 0});
+    target.transform().setLocalPosition({1, 1, 1});
+    const glm::vec3 startLocal = target.transform().localPosition();
+    const glm::vec3 startScale = target.transform().localScale();
     eng::Tween t;
     switch (c.kind) {
         case Kind::Move:
@@ -65,14 +67,14 @@ TEST_P(TweenEndTest, ReachesEndExactlyAfterDelayAndDuration) {
     t.SetDelay(0.5f).OnComplete(countInto(&completed));
 
     frames(4);  // the delay
-    EXPECT_EQ(target.transform().localPosition, startLocal);
-    EXPECT_EQ(target.transform().localScale, startScale);
+    EXPECT_EQ(target.transform().localPosition(), startLocal);
+    EXPECT_EQ(target.transform().localScale(), startScale);
     frames(7);
     EXPECT_TRUE(t.IsActive());
     EXPECT_EQ(completed, 0);
     frames(1);
-    EXPECT_EQ(target.transform().localPosition, c.endLocalPosition);
-    EXPECT_EQ(target.transform().localScale, c.endScale);
+    EXPECT_EQ(target.transform().localPosition(), c.endLocalPosition);
+    EXPECT_EQ(target.transform().localScale(), c.endScale);
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(t.IsActive());
     frames(4);
@@ -96,7 +98,7 @@ TEST_F(TweenTest, DefaultEaseIsOutQuad) {
 TEST_F(TweenTest, DelayStartsFromTheValueAtThatTime) {
     world.tweens().DOMove(target, {1, 0, 0}, 1.0f).SetDelay(0.5f).SetEase(eng::Ease::Linear);
     frames(2);
-    target.transform().localPosition.x = -1;  // moved by game code during the delay
+    setLocalAxis(target.transform(), 0, -1);  // moved by game code during the delay
     frames(6);
     EXPECT_NEAR(target.transform().position().x, 0.0f, 1e-5f);
 }
@@ -185,7 +187,7 @@ TEST_F(TweenTest, ATweenInAFreedSlotPlaysAtItsOwnPace) {
     tweens.DOMove(other, {0, 8, 0}, 1.0f).SetEase(eng::Ease::Linear);
     frames(1);
     tweens.KillAllOf(other.handle());
-    other.transform().localPosition = {0, 0, 0};
+    other.transform().setLocalPosition({0, 0, 0});
     tweens.DOMove(other, {0, 8, 0}, 1.0f).SetEase(eng::Ease::Linear);
     frames(4);
     EXPECT_NEAR(other.transform().position().y, 4.0f, 1e-4f);
@@ -201,18 +203,18 @@ TEST_F(TweenTest, SequenceJoinRunsAlongsideAppendRunsAfter) {
         .OnComplete(countInto(&completed));
 
     frames(2);
-    EXPECT_GT(target.transform().localPosition.x, 0.0f);
-    EXPECT_GT(target.transform().localScale.x, 1.0f);
-    EXPECT_EQ(parent.transform().localPosition.y, 0.0f);
+    EXPECT_GT(target.transform().localPosition().x, 0.0f);
+    EXPECT_GT(target.transform().localScale().x, 1.0f);
+    EXPECT_EQ(parent.transform().localPosition().y, 0.0f);
     frames(2);
-    EXPECT_NEAR(target.transform().localPosition.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(target.transform().localScale.x, 2.0f, 1e-5f);
-    EXPECT_NEAR(parent.transform().localPosition.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(target.transform().localPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(target.transform().localScale().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(parent.transform().localPosition().y, 0.0f, 1e-5f);
     frames(2);
-    EXPECT_GT(parent.transform().localPosition.y, 0.0f);
+    EXPECT_GT(parent.transform().localPosition().y, 0.0f);
     EXPECT_EQ(completed, 0);
     frames(2);
-    EXPECT_NEAR(parent.transform().localPosition.y, 4.0f, 1e-5f);
+    EXPECT_NEAR(parent.transform().localPosition().y, 4.0f, 1e-5f);
     EXPECT_EQ(completed, 1);
     frames(4);
     EXPECT_EQ(completed, 1);
@@ -287,12 +289,12 @@ TEST_F(TweenTest, AnEndlessIncrementalSpinKeepsItsWayAndStaysFinite) {
     // turn has no shorter way round, so which way is the start's choice.)
     const glm::vec3 x{1, 0, 0};
     frames(1);
-    const float way = (target.transform().localRotation * x).y;
+    const float way = (target.transform().localRotation() * x).y;
     ASSERT_NEAR(std::abs(way), 1.0f, 1e-3f);
     for (int quarter = 2; quarter <= 200000; ++quarter) {
         frames(1);
         if (quarter % 49999 != 0) continue;
-        const glm::vec3 now = target.transform().localRotation * x;
+        const glm::vec3 now = target.transform().localRotation() * x;
         ASSERT_TRUE(std::isfinite(now.x) && std::isfinite(now.y)) << quarter;
         const glm::vec3 expected =
             glm::angleAxis(glm::radians(90.0f * float(quarter % 4)), glm::vec3(0, 0, way)) * x;

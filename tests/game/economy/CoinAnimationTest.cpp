@@ -64,7 +64,7 @@ TEST_F(CoinAnimationTest, TheCallbackRunsOnceWhenTheTenthCoinLandsThenTheShinePu
     }
     gw.steps(15);  // the scatter is ending: each coin near its point around the start
     for (const auto& c : burst->coinsObject) {
-        const glm::vec3 p = c->transform().localPosition;
+        const glm::vec3 p = c->transform().localPosition();
         EXPECT_TRUE(p.x > -151 && p.x < 150 && p.y > -151 && p.y < 150) << p.x << " " << p.y;
     }
 
@@ -82,7 +82,7 @@ TEST_F(CoinAnimationTest, TheCallbackRunsOnceWhenTheTenthCoinLandsThenTheShinePu
         if (counter->calls == 0) {
             EXPECT_GT(activeCoins(), 0);
         }
-        biggestShine = std::max(biggestShine, shine->transform().localScale.x);
+        biggestShine = std::max(biggestShine, shine->transform().localScale().x);
     }
     EXPECT_EQ(counter->calls, 1);
     // 0.3 s of scatter plus the longest of 0.15-0.65 s flights, to within a frame or two.
@@ -90,10 +90,10 @@ TEST_F(CoinAnimationTest, TheCallbackRunsOnceWhenTheTenthCoinLandsThenTheShinePu
     EXPECT_LE(landedAt * 0.02f, 1.0f);
     EXPECT_GT(biggestShine, 1.1f);
     EXPECT_FALSE(shine->activeSelf());
-    EXPECT_NEAR(shine->transform().localScale.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(shine->transform().localScale().x, 1.0f, 1e-5f);
     for (const auto& c : burst->coinsObject) {
         EXPECT_FALSE(c->activeSelf());
-        EXPECT_EQ(c->transform().localPosition, glm::vec3(0.0f));
+        EXPECT_EQ(c->transform().localPosition(), glm::vec3(0.0f));
     }
 }
 

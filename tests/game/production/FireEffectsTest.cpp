@@ -137,7 +137,7 @@ TEST_P(ChangeMeshTest, MarksEveryVertexWithAChild) {
     EXPECT_EQ(info.lines.size(), expected.size());
     for (int i = 0; i < t.childCount(); ++i) {
         const eng::GameObject& marker = t.GetChild(i).gameObject();
-        EXPECT_EQ(marker.transform().localPosition, expected[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(marker.transform().localPosition(), expected[static_cast<std::size_t>(i)]);
         const auto* collider = marker.GetComponent<eng::BoxCollider>();
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->size, glm::vec3(0.02f));

@@ -23,7 +23,7 @@ class Remover : public ::testing::Test {
     PizzaRemover& remover() { return g.component<PizzaRemover>("Line1/Station"); }
     PizzaAssemblyLine& line() { return g.component<PizzaAssemblyLine>("Line1"); }
     bool holeShown() { return g.object("Line1/Station/Hole").activeSelf(); }
-    float holeScale() { return g.object("Line1/Station/Hole").transform().localScale.x; }
+    float holeScale() { return g.object("Line1/Station/Hole").transform().localScale().x; }
     GameWorld g;
 };
 

@@ -53,7 +53,7 @@ TEST_F(PizzaOnScene, PackedFromRawShowsTheBoxAndClosesItsLid) {
     pizza->ChangePizzaState(PizzaState::Packed);
     EXPECT_TRUE(shown()[7]);
     gw.steps(10);
-    const glm::quat lid = pizza->GetPizzaBox().transform().GetChild(1).localRotation;
+    const glm::quat lid = pizza->GetPizzaBox().transform().GetChild(1).localRotation();
     EXPECT_NEAR(std::abs(lid.w), 1.0f, 1e-4f);
 }
 

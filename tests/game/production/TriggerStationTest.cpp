@@ -91,7 +91,7 @@ TEST(Roller, KeepsTurningHalfARoundEveryQuarterSecond) {
     GameWorld g;
     g.load(fixtures::StationScene(TriggerStation("RollerMachine")));
     const eng::Transform& t = g.object("Line1/Station").transform();
-    auto angleAboutZ = [&] { return glm::degrees(glm::eulerAngles(t.localRotation).z); };
+    auto angleAboutZ = [&] { return glm::degrees(glm::eulerAngles(t.localRotation()).z); };
     g.steps(7);  // 0.14 s: part way through the first half turn
     const float early = std::abs(angleAboutZ());
     EXPECT_GT(early, 10.0f);
@@ -99,9 +99,9 @@ TEST(Roller, KeepsTurningHalfARoundEveryQuarterSecond) {
     g.steps(6);  // 0.26 s: half a turn done, the next under way
     EXPECT_GT(std::abs(angleAboutZ()), 150.0f);
     g.steps(50 * 10);  // ten seconds on it still turns
-    const glm::quat a = t.localRotation;
+    const glm::quat a = t.localRotation();
     g.steps(3);
-    EXPECT_LT(std::abs(glm::dot(a, t.localRotation)), 0.999f);
+    EXPECT_LT(std::abs(glm::dot(a, t.localRotation())), 0.999f);
 }
 
 }  // namespace
