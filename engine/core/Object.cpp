@@ -13,6 +13,7 @@ HandleId HandleTable::add(Object* object) {
         index = free_.back();
         free_.pop_back();
     } else {
+        if (slots_.empty()) slots_.emplace_back();
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back(Slot{});
     }

@@ -23,11 +23,8 @@ class Object;
 
 class HandleTable {
   public:
-    // Inline: every Ref lookup goes through here.
-    static HandleTable& instance() {
-        static HandleTable table;
-        return table;
-    }
+    // Inline and constant-initialised (no guard to test): every Ref lookup goes through here.
+    static HandleTable& instance() { return table_; }
     HandleId add(Object* object);
     void remove(HandleId id);
     Object* get(HandleId id) const {
@@ -41,9 +38,12 @@ class HandleTable {
         Object* object = nullptr;
         std::uint32_t generation = 0;
     };
-    std::vector<Slot> slots_{Slot{}};
+    std::vector<Slot> slots_;  // index 0 is never handed out: it means "none"
     std::vector<std::uint32_t> free_;
+    static constinit HandleTable table_;
 };
+
+inline constinit HandleTable HandleTable::table_{};
 
 class Object {
   public:

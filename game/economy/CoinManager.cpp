@@ -17,15 +17,22 @@ void CoinManager::Initialize() {
     totalCoins = StartingCoin > stored ? static_cast<double>(StartingCoin) : stored;
     coinGenerationText->text.assign("0$/s");
     coinGenerationText_Text->text.assign("0$/s");
-    getCoin(scratch_);
-    coinText->text.assign(scratch_);
-    coinText_text->text.assign(scratch_);
+    show(GetTotalCoins(), MoneyVariant::Counter, coins_, coinText.get(), coinText_text.get());
 }
 
 void CoinManager::Update() {
-    getCoin(scratch_);
-    coinText->text.assign(scratch_);
-    coinText_text->text.assign(scratch_);
+    show(GetTotalCoins(), MoneyVariant::Counter, coins_, coinText.get(), coinText_text.get());
+}
+
+void CoinManager::show(float value, MoneyVariant variant, Shown& shown, eng::Label* a,
+                       eng::Label* b) {
+    if (shown.valid && value == shown.value && a->text == shown.text && b->text == shown.text)
+        return;
+    FormatMoney(value, variant, shown.text);
+    shown.value = value;
+    shown.valid = true;
+    a->text.assign(shown.text);
+    b->text.assign(shown.text);
 }
 
 void CoinManager::OnDestroy() {
@@ -54,10 +61,9 @@ bool CoinManager::SubtractCoin(float coin) {
 }
 
 void CoinManager::CoinGenerationSpeed(float number) {
-    FormatMoney(number, MoneyVariant::Rate, scratch_);
     revenuePerSec = number;
-    coinGenerationText->text.assign(scratch_);
-    coinGenerationText_Text->text.assign(scratch_);
+    show(number, MoneyVariant::Rate, rate_, coinGenerationText.get(),
+         coinGenerationText_Text.get());
 }
 
 void CoinManager::getCoin(std::string& out) const {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Label.h"
+#include "game/economy/MoneyFormat.h"
 
 class CoinManager : public eng::Component {
   public:
@@ -50,5 +51,14 @@ class CoinManager : public eng::Component {
     double totalCoins = 0.0;
     double coinsCredited_ = 0.0;
     double coinsSpent_ = 0.0;
-    std::string scratch_;  // reused by the per-frame label writes
+    // A label pair showing one amount, formatted again only when the amount changed (or
+    // someone else wrote the labels): the balance label is written every frame.
+    struct Shown {
+        float value = 0.0f;
+        bool valid = false;
+        std::string text;
+    };
+    static void show(float value, MoneyVariant variant, Shown& shown, eng::Label* a, eng::Label* b);
+    Shown coins_;
+    Shown rate_;
 };
