@@ -42,7 +42,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 // Round blobs need no turning towards the camera.
                 for (const Particle& p : ps->liveParticles()) {
                     DrawItem item;
-                    item.model = glm::scale(glm::translate(glm::mat4(1.0f), p.position),
+                    item.model = glm::scale(glm::translate(glm::mat4(1.0f), ps->positionOf(p)),
                                             glm::vec3(ps->sizeOf(p)));
                     item.shape = Shape::Sphere;
                     item.color = ps->colorOf(p);

@@ -24,13 +24,24 @@ void ParticleSystem::OnDisable() {
     emitting_ = false;
     burstOwed_ = false;
     stopOwed_ = false;
+    first_ = 0;
     count_ = 0;
+    inOrder_ = true;
 }
 
 void ParticleSystem::reserve() {
     const auto n = static_cast<std::size_t>(std::max(maxParticles, 0));
-    if (particles_.size() != n) particles_.resize(n);
+    if (particles_.size() == n) return;
+    packToFront();
+    particles_.resize(n);
     count_ = std::min(count_, static_cast<int>(n));
+}
+
+void ParticleSystem::packToFront() {
+    if (first_ == 0) return;
+    std::copy(particles_.begin() + first_, particles_.begin() + first_ + count_,
+              particles_.begin());
+    first_ = 0;
 }
 
 void ParticleSystem::Play() {
@@ -79,22 +90,27 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::age(float dt) {
-    for (int i = 0; i < count_;) {
-        Particle& p = particles_[static_cast<std::size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_[static_cast<std::size_t>(--count_)];
-            continue;
+    clock_ += dt;
+    const auto dead = [this](const Particle& p) { return clock_ - p.born >= p.lifetime; };
+    if (inOrder_) {
+        while (count_ > 0 && dead(particles_[static_cast<std::size_t>(first_)])) {
+            ++first_;
+            --count_;
         }
-        p.velocity.y -= gravity * dt;
-        p.position += p.velocity * dt;
-        ++i;
+    } else {
+        const auto begin = particles_.begin() + first_;
+        count_ = static_cast<int>(std::remove_if(begin, begin + count_, dead) - begin);
+    }
+    if (count_ == 0) {
+        first_ = 0;
+        inOrder_ = true;
     }
 }
 
 void ParticleSystem::emit(int n) {
     n = std::min(n, static_cast<int>(particles_.size()) - count_);
     if (n <= 0) return;
+    if (first_ + count_ + n > static_cast<int>(particles_.size())) packToFront();
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     auto& random = world().random();
     const glm::vec3 origin = transform().position();
@@ -106,11 +122,14 @@ void ParticleSystem::emit(int n) {
         const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
         const float phi = unit(random) * glm::two_pi<float>();
         const glm::vec3 dir{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
-        Particle& p = particles_[static_cast<std::size_t>(count_++)];
-        p.position = origin;
-        p.velocity = rotation * dir * startSpeed;
-        p.age = 0.0f;
+        Particle& p = particles_[static_cast<std::size_t>(first_ + count_++)];
+        p.origin = origin;
+        p.startVelocity = rotation * dir * startSpeed;
+        p.born = clock_;
         p.lifetime = std::max(startLifetime, 1e-3f);
+        const double death = p.born + p.lifetime;
+        if (count_ > 1 && death < lastDeath_) inOrder_ = false;
+        lastDeath_ = death;
         p.size = startSize;
         if (startColors.empty()) {
             p.startColor = startColor;
@@ -138,12 +157,21 @@ void ParticleSystem::finish() {
     }
 }
 
+glm::vec3 ParticleSystem::positionOf(const Particle& p) const {
+    const float a = ageOf(p);
+    return p.origin + p.startVelocity * a - glm::vec3(0.0f, 0.5f * gravity * a * a, 0.0f);
+}
+
+glm::vec3 ParticleSystem::velocityOf(const Particle& p) const {
+    return p.startVelocity - glm::vec3(0.0f, gravity * ageOf(p), 0.0f);
+}
+
 glm::vec4 ParticleSystem::colorOf(const Particle& p) const {
-    return glm::mix(p.startColor, p.endColor, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+    return glm::mix(p.startColor, p.endColor, std::clamp(ageOf(p) / p.lifetime, 0.0f, 1.0f));
 }
 
 float ParticleSystem::sizeOf(const Particle& p) const {
-    return p.size * glm::mix(1.0f, endSize, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+    return p.size * glm::mix(1.0f, endSize, std::clamp(ageOf(p) / p.lifetime, 0.0f, 1.0f));
 }
 
 }  // namespace eng

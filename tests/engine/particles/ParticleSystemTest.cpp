@@ -163,11 +163,11 @@ TEST_P(ParticleConeTest, ParticlesLeaveWithinTheConeAroundTheObjectsUp) {
     world.Frame(kFrame);
     ASSERT_EQ(ps.particleCount(), 40);
     for (const eng::Particle& p : ps.liveParticles()) {
-        EXPECT_NEAR(glm::length(p.velocity), 5.0f, 1e-3f);
+        EXPECT_NEAR(glm::length(p.startVelocity), 5.0f, 1e-3f);
         const float angle =
-            glm::degrees(std::acos(glm::dot(glm::normalize(p.velocity), GetParam().axis)));
+            glm::degrees(std::acos(glm::dot(glm::normalize(p.startVelocity), GetParam().axis)));
         EXPECT_LE(angle, 20.01f);
-        EXPECT_NEAR(glm::length(p.position - glm::vec3(3, 4, 5)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(p.origin - glm::vec3(3, 4, 5)), 0.0f, 1e-4f);
     }
 }
 
@@ -185,11 +185,29 @@ TEST_F(ParticleSystemTest, GravityBendsTheFlightAndColourFades) {
     run(0.5);
     ASSERT_EQ(ps.particleCount(), 1);
     const eng::Particle& p = ps.liveParticles()[0];
-    EXPECT_NEAR(p.velocity.y, -5.0f, 0.01f);
-    EXPECT_LT(p.position.y, -1.0f);
+    EXPECT_NEAR(ps.velocityOf(p).y, -5.0f, 0.01f);
+    EXPECT_NEAR(ps.positionOf(p).y, -1.25f, 0.01f);
     EXPECT_NEAR(ps.colorOf(p).a, 0.5f, 0.01f);
     EXPECT_NEAR(ps.colorOf(p).r, 0.5f, 0.01f);
     EXPECT_NEAR(ps.sizeOf(p), 2.0f, 0.01f);
+}
+
+// Shortening the lifetime while playing: the young die before the old, and each still lives
+// exactly its own lifetime, in the count and in what is drawn.
+TEST_F(ParticleSystemTest, ParticlesLiveTheirOwnLifetimeWhenItChangesInFlight) {
+    ParticleSystem& ps = load(R"("burst":0,"emissionRate":50,"startLifetime":1,"looping":true,)"
+                              R"("duration":10,"maxParticles":200)");
+    run(0.2);  // ten particles of one second
+    ASSERT_EQ(ps.particleCount(), 10);
+    ps.startLifetime = 0.1f;
+    run(0.2);  // ten more of a tenth: about five of them still alive
+    EXPECT_GE(ps.particleCount(), 14);
+    EXPECT_LE(ps.particleCount(), 16);
+    for (const eng::Particle& p : ps.liveParticles()) EXPECT_LT(ps.ageOf(p), p.lifetime);
+    ps.Stop();
+    run(0.9);  // the first ten die one second after they left
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_FALSE(ps.isPlaying());
 }
 
 TEST_F(ParticleSystemTest, SameSeedSameParticles) {
@@ -198,7 +216,7 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
             {"type":"ParticleSystem","burst":5,"spreadAngle":60}]}]})"),
                            "test");
         w.Frame(kFrame);
-        return w.Find("Fx")->GetComponent<ParticleSystem>()->liveParticles()[4].velocity;
+        return w.Find("Fx")->GetComponent<ParticleSystem>()->liveParticles()[4].startVelocity;
     };
     eng::World a, b, c;
     a.seed(7);

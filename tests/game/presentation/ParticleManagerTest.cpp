@@ -81,7 +81,7 @@ TEST_F(ParticleManagerTest, InactiveTemplateCopyIsShownPlacedAndStarted) {
     EXPECT_TRUE(system(made[0]).isPlaying());
     game.steps(1);
     EXPECT_EQ(system(made[0]).particleCount(), 4);
-    EXPECT_EQ(system(made[0]).liveParticles()[0].position, target);
+    EXPECT_EQ(system(made[0]).liveParticles()[0].origin, target);
 }
 
 TEST_F(ParticleManagerTest, SameNameTwiceMakesTwoCopiesAndPlaysOnlyTheLast) {
