@@ -31,27 +31,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::recompute() const {
     const bool turnedHere = localRotation_.w != 1.0f;
-    if (!parent_) {
-        pose_.position = localPosition_;
-        pose_.rotation = localRotation_;
-        pose_.scale = localScale_;
-        pose_.turned = turnedHere;
-        pose_.exact = true;
+    const Pose& up = parent_->pose();
+    // This object is read now: its parent's children are no longer all stale.
+    parent_->childrenStale_ = false;
+    pose_.exact = up.exact && (!turnedHere || uniform(up.scale));
+    if (up.exact) {
+        const glm::vec3 scaled = up.scale * localPosition_;
+        pose_.position = up.position + (up.turned ? up.rotation * scaled : scaled);
     } else {
-        const Pose& up = parent_->pose();
-        // This object is read now: its parent's children are no longer all stale.
-        parent_->childrenStale_ = false;
-        pose_.exact = up.exact && (!turnedHere || uniform(up.scale));
-        if (up.exact) {
-            const glm::vec3 scaled = up.scale * localPosition_;
-            pose_.position = up.position + (up.turned ? up.rotation * scaled : scaled);
-        } else {
-            pose_.position = parent_->walkPoint(localPosition_);
-        }
-        pose_.rotation = turnedHere ? up.rotation * localRotation_ : up.rotation;
-        pose_.scale = up.scale * localScale_;
-        pose_.turned = up.turned || turnedHere;
+        pose_.position = parent_->walkPoint(localPosition_);
     }
+    pose_.rotation = turnedHere ? up.rotation * localRotation_ : up.rotation;
+    pose_.scale = up.scale * localScale_;
+    pose_.turned = up.turned || turnedHere;
     stale_ = false;
 }
 
@@ -63,18 +55,6 @@ glm::vec3 Transform::walkPoint(const glm::vec3& local) const {
         p += t->localPosition_;
     }
     return p;
-}
-
-glm::vec3 Transform::position() const {
-    const Pose& p = pose();
-    return p.exact ? p.position : walkPoint(glm::vec3(0.0f));
-}
-
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    const Pose& p = pose();
-    if (!p.exact) return walkPoint(local);
-    const glm::vec3 scaled = p.scale * local;
-    return p.position + (p.turned ? p.rotation * scaled : scaled);
 }
 
 glm::mat4 Transform::localMatrix() const {

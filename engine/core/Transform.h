@@ -44,17 +44,34 @@ class Transform {
     Transform& GetChild(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
     const std::vector<Transform*>& children() const { return children_; }
 
-    glm::vec3 position() const;
+    glm::vec3 position() const {
+        if (!parent_) return localPosition_;
+        const Pose& p = pose();
+        return p.exact ? p.position : walkPoint(glm::vec3(0.0f));
+    }
     void setPosition(const glm::vec3& world);
     // Moves by a world-space offset.
     void TranslateWorld(const glm::vec3& delta);
-    glm::quat rotation() const { return pose().rotation; }
+    glm::quat rotation() const { return parent_ ? pose().rotation : localRotation_; }
     void setRotation(const glm::quat& world);
     // The parents' scales multiplied, rotation ignored (as colliders size themselves).
-    glm::vec3 lossyScale() const { return pose().scale; }
+    glm::vec3 lossyScale() const { return parent_ ? pose().scale : localScale_; }
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 localMatrix() const;
-    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const {
+        // Objects without a parent read their own values: no cache to fill (the belts' items
+        // and most colliders' bodies are such objects).
+        if (!parent_) {
+            glm::vec3 q = local;
+            if (localScale_ != glm::vec3(1.0f)) q *= localScale_;
+            if (localRotation_.w != 1.0f) q = localRotation_ * q;
+            return q + localPosition_;
+        }
+        const Pose& p = pose();
+        if (!p.exact) return walkPoint(local);
+        const glm::vec3 scaled = p.scale * local;
+        return p.position + (p.turned ? p.rotation * scaled : scaled);
+    }
 
     struct WorldPose {
         glm::vec3 position;
@@ -80,9 +97,21 @@ class Transform {
         bool exact = true;    // no skew in the chain
     };
     const Pose& pose() const {
-        if (stale_) recompute();
+        if (stale_) {
+            if (parent_) {
+                recompute();
+            } else {
+                pose_.position = localPosition_;
+                pose_.rotation = localRotation_;
+                pose_.scale = localScale_;
+                pose_.turned = localRotation_.w != 1.0f;
+                pose_.exact = true;
+                stale_ = false;
+            }
+        }
         return pose_;
     }
+    // For an object with a parent.
     void recompute() const;
     glm::vec3 walkPoint(const glm::vec3& local) const;
     // Stale objects have stale children, so marking stops at the first stale one, and a
@@ -108,15 +137,16 @@ class Transform {
         markStale();
     }
 
-    GameObject* owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // What every step reads comes first, within one cache line.
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable Pose pose_;
+    Transform* parent_ = nullptr;
     mutable bool stale_ = true;
     mutable bool childrenStale_ = true;
+    mutable Pose pose_;
+    GameObject* owner_;
+    std::vector<Transform*> children_;
 };
 
 }  // namespace eng
