@@ -85,6 +85,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
                openError_);
     close();
     entries_.clear();
+    index_.clear();
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -104,6 +105,7 @@ PreferenceStore::OpenResult PreferenceStore::failure(int rc) {
 PreferenceStore::OpenResult PreferenceStore::open() {
     openError_.clear();
     entries_.clear();
+    index_.clear();
     if (hasForeignHeader(file_)) {
         openError_ = "not an SQLite database";
         return OpenResult::Corrupt;
@@ -227,6 +229,7 @@ PreferenceStore::OpenResult PreferenceStore::load() {
         entries_.insert_or_assign(std::move(k), Entry{std::move(v), false});
     }
     sqlite3_finalize(stmt);
+    indexAll();
     if (rc != SQLITE_DONE) return failure(rc);
     return OpenResult::Ok;
 }
@@ -260,10 +263,16 @@ std::filesystem::path PreferenceStore::moveAside() {
     return target;
 }
 
+void PreferenceStore::indexAll() {
+    index_.clear();
+    index_.reserve(entries_.size() * 2);
+    for (auto& [key, entry] : entries_) index_.emplace(std::string_view(key), &entry);
+}
+
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key, PrefKind kind) const {
-    auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.value.kind != kind) return nullptr;
-    return &it->second.value;
+    auto it = index_.find(key);
+    if (it == index_.end() || it->second->value.kind != kind) return nullptr;
+    return &it->second->value;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -288,16 +297,18 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    return entries_.contains(key);
+    return index_.contains(key);
 }
 
 PreferenceStore::Entry& PreferenceStore::entryFor(std::string_view key, bool& fresh) {
-    auto it = entries_.find(key);
-    fresh = it == entries_.end();
-    if (fresh) {
-        it = entries_.emplace(std::string(key), Entry{}).first;
-        if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
+    if (auto found = index_.find(key); found != index_.end()) {
+        fresh = false;
+        return *found->second;
     }
+    fresh = true;
+    auto it = entries_.emplace(std::string(key), Entry{}).first;
+    index_.emplace(std::string_view(it->first), &it->second);
+    if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
     return it->second;
 }
 
@@ -350,6 +361,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view v) {
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
+    index_.erase(std::string_view(it->first));
     if (!clearAll_)
         deleted_.insert(std::move(entries_.extract(it).key()));
     else
@@ -358,6 +370,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
+    index_.clear();
     entries_.clear();
     deleted_.clear();
     clearAll_ = true;

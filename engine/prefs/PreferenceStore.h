@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -89,6 +90,10 @@ class PreferenceStore {
 
     std::filesystem::path file_;
     std::map<std::string, Entry, std::less<>> entries_;
+    // Hashed lookups into entries_ (the map keeps key order for ForEach): games read a few
+    // keys every frame, and keys here share long prefixes that make tree compares slow.
+    std::unordered_map<std::string_view, Entry*> index_;
+    void indexAll();
     std::set<std::string, std::less<>> deleted_;  // removed since the last write
     bool clearAll_ = false;                       // DeleteAll since the last write
     bool dirty_ = false;
