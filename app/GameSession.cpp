@@ -52,9 +52,9 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     world_.seed(options_.seed);
     world_.setPrefs(prefs_.get());
     world_.setResources(&resources_);
-    // Silent unless the window client opens a device; sources keep time with these clips.
-    AddGameSounds(audioClips_);
-    world_.setAudioClips(&audioClips_);
+    // Silent unless the window client opens a device; sources keep time with these clips. The
+    // synthesis overlaps opening the window; the world sees the bank once it is whole.
+    clipsMade_ = std::async(std::launch::async, [this] { AddGameSounds(audioClips_); });
     sdk::SdkSettings sdkSettings;
     sdkSettings.dataDir = options_.dataDir;
     std::string sdkProblem;
@@ -65,6 +65,7 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     sdks_ = std::make_unique<sdk::Sdks>(std::move(sdkSettings));
     sdkScope_ = std::make_unique<sdk::Sdks::Scope>(*sdks_);
     world_.setSceneLoader([this](eng::World& w, int index) { loadScene(w, index); });
+    gameSceneRead_ = std::async(std::launch::async, eng::ReadSceneFile, sceneFile(1));
 }
 
 GameSession::~GameSession() {
@@ -75,23 +76,41 @@ void GameSession::Shutdown() {
     if (prefs_) prefs_->Flush();
 }
 
-void GameSession::loadScene(eng::World& w, int index) {
-    std::filesystem::path file;
-    if (index == 0) {
-        file = resources_.assetsDir() / "scenes" / "start.json";
-    } else if (index == 1) {
-        file = options_.scene.empty() ? resources_.assetsDir() / "scenes" / "game.json"
+std::filesystem::path GameSession::sceneFile(int index) const {
+    if (index == 0) return resources_.assetsDir() / "scenes" / "start.json";
+    if (index == 1) {
+        return options_.scene.empty() ? resources_.assetsDir() / "scenes" / "game.json"
                                       : options_.scene;
-    } else {
-        throw std::runtime_error("there is no scene with build index " + std::to_string(index));
     }
-    eng::LoadSceneFile(w, file);
+    throw std::runtime_error("there is no scene with build index " + std::to_string(index));
+}
+
+void GameSession::loadScene(eng::World& w, int index) {
+    const std::filesystem::path file = sceneFile(index);
+    if (index == 1 && gameSceneRead_.valid()) {
+        eng::LoadSceneJson(w, gameSceneRead_.get(), file.filename().string());
+    } else {
+        eng::LoadSceneFile(w, file);
+    }
     eng::Log::info("Scene {} loaded from {}", index, file.filename().string());
 }
 
+void GameSession::awaitClips() {
+    if (!clipsMade_.valid()) return;
+    clipsMade_.get();
+    world_.setAudioClips(&audioClips_);
+}
+
 void GameSession::Start() {
+    awaitClips();
     world_.LoadSceneNow(0);
     LogsSetting::OnAfterSceneLoadRuntimeMethod(world_);
+}
+
+std::vector<std::string> GameSession::GameSceneObjectPaths() {
+    awaitClips();
+    world_.LoadSceneNow(1);
+    return ObjectPaths();
 }
 
 std::vector<std::string> GameSession::ObjectPaths() const {

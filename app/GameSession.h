@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game, shared by the headless runner and the window client: the data folder,
 // the log, the preference store, the world with its scenes, the script, and the summary.
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -19,20 +20,27 @@ class GameSession {
     GameSession(const Options& options, std::vector<ScriptCommand> script);
     ~GameSession();
 
+    // Loads the start scene. The sound clips, synthesised on another thread from construction
+    // on, are complete from here on.
     void Start();
     // Feeds the script commands that are due before this frame's step.
     void BeforeFrame();
     eng::World& world() { return world_; }
+    // Complete once Start() has returned.
     const eng::AudioClipBank& audioClips() const { return audioClips_; }
     sdk::Sdks& sdks() { return *sdks_; }
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
     std::vector<std::string> ObjectPaths() const;
+    // Loads the game scene alone, without starting the run, and lists its object paths.
+    std::vector<std::string> GameSceneObjectPaths();
     void Shutdown();
 
   private:
     void loadScene(eng::World& world, int index);
+    void awaitClips();
+    std::filesystem::path sceneFile(int index) const;
     void run(const ScriptCommand& c);
     bool screenPointOf(const std::string& path, glm::vec2& out);
 
@@ -42,6 +50,9 @@ class GameSession {
     std::unique_ptr<eng::PreferenceStore> prefs_;
     eng::Resources resources_;
     eng::AudioClipBank audioClips_;  // before the world, which plays them
+    std::future<void> clipsMade_;    // after the bank it fills
+    // The game scene's file, read and parsed beside start-up; the first load of it takes it.
+    std::future<nlohmann::json> gameSceneRead_;
     // The stand-in SDKs, before the world, whose objects call them.
     std::unique_ptr<sdk::Sdks> sdks_;
     std::unique_ptr<sdk::Sdks::Scope> sdkScope_;

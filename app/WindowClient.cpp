@@ -9,16 +9,30 @@ int RunWindowClient(GameSession&, const Options&) {
 }
 #else
 #include <chrono>
+#include <functional>
+#include <future>
 
 #include "app/ServiceOverlays.h"
 #include "app/StartupClock.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenButtons.h"
 
+namespace {
+
+bool ready(const std::future<eng::SdlMixerOpening>& f) {
+    return f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
 int RunWindowClient(GameSession& session, const Options& options) {
+    // Texture pixels need no GL: they are made while the window opens.
+    std::future<eng::Renderer::TextureChains> textures =
+        std::async(std::launch::async, eng::makeAllTextures);
     eng::WindowOptions wo;
     // A capture run draws every frame: no throttling while Xvfb has no focus.
     wo.throttleWhenInactive = options.screenshot.empty();
@@ -31,10 +45,11 @@ int RunWindowClient(GameSession& session, const Options& options) {
     }
     int rc = 0;
     eng::World& world = session.world();
-    const std::unique_ptr<eng::AudioBackend> audio = eng::OpenSdlMixerAudio(session.audioClips());
-    world.setAudio(audio.get());
+    eng::DeferredAudioBackend audio;
+    world.setAudio(&audio);
+    std::future<eng::SdlMixerOpening> device;
     {
-        eng::Renderer renderer(window->labelFont());
+        eng::Renderer renderer(window->labelFont(), std::move(textures));
         eng::RenderList list;
         list.items.reserve(4096);
         session.Start();
@@ -44,7 +59,17 @@ int RunWindowClient(GameSession& session, const Options& options) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         StartupClock startup;
+        bool deviceAsked = false;
         while (true) {
+            // The sound device opens beside the frames after the first, which it would slow
+            // (libraries to load); sources play into the stand-in meanwhile. SDL's video is up,
+            // and audio start-up touches none of what the frame loop calls.
+            if (!deviceAsked && world.time().frameCount > 0) {
+                deviceAsked = true;
+                device = std::async(std::launch::async, eng::OpenSdlMixerDevice,
+                                    std::cref(session.audioClips()));
+            }
+            if (ready(device)) audio.attach(eng::ReportSdlMixerAudio(device.get()));
             const eng::WindowInput& in = window->pollEvents();
             if (in.quitRequested) break;
             session.BeforeFrame();
@@ -92,6 +117,8 @@ int RunWindowClient(GameSession& session, const Options& options) {
             if (done) break;
         }
     }
+    // Before SDL's video goes: the device may still be opening.
+    if (device.valid()) audio.attach(eng::ReportSdlMixerAudio(device.get()));
     world.setAudio(nullptr);
     window.reset();
     return rc;

@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
         GameSession session(o, std::move(script));
         if (o.listObjects) {
             eng::Log::setStderr(false);
-            session.world().LoadSceneNow(1);
-            for (const auto& p : session.ObjectPaths()) std::printf("%s\n", p.c_str());
+            for (const auto& p : session.GameSceneObjectPaths()) std::printf("%s\n", p.c_str());
             return 0;
         }
         const int rc = o.headless ? runHeadless(session, o) : RunWindowClient(session, o);

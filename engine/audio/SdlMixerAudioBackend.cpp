@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/AudioClipBank.h"
+#include "engine/audio/SdlMixerLibrary.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
 
@@ -66,31 +67,35 @@ int mixerVolume(float v) {
 }  // namespace
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(const AudioClipBank& clips) {
+    std::string missing;
+    mix_ = LoadSdlMixer(&missing);
+    if (!mix_) throw std::runtime_error("SDL_mixer is missing: " + missing);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         throw std::runtime_error(std::string("SDL audio did not start: ") + SDL_GetError());
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        const std::string why = Mix_GetError();
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error("no audio device opened: " + why);
     }
-    channels_ = Mix_AllocateChannels(kChannelStep);
+    channels_ = mix_->AllocateChannels(kChannelStep);
     chunks_.reserve(clips.size());
     for (const AudioClip& clip : clips.clips()) {
         const std::vector<std::uint8_t> wav = wavFile(clip);
         Mix_Chunk* chunk =
-            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (!chunk) Log::warn("Audio clip '{}' not loaded: {}", clip.name, Mix_GetError());
+            mix_->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk)
+            problems_.push_back("Audio clip '" + clip.name + "' not loaded: " + SDL_GetError());
         chunks_.push_back(chunk);
     }
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     for (Mix_Chunk* c : chunks_) {
-        if (c) Mix_FreeChunk(c);
+        if (c) mix_->FreeChunk(c);
     }
-    Mix_CloseAudio();
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -106,40 +111,53 @@ int SdlMixerAudioBackend::addVoice() {
         return v;
     }
     const int v = voices_++;
-    if (v >= channels_) channels_ = Mix_AllocateChannels((v / kChannelStep + 1) * kChannelStep);
+    if (v >= channels_) channels_ = mix_->AllocateChannels((v / kChannelStep + 1) * kChannelStep);
     return v;
 }
 
 void SdlMixerAudioBackend::removeVoice(int voice) {
     if (!valid(voice)) return;
-    Mix_HaltChannel(voice);
+    mix_->HaltChannel(voice);
     freeVoices_.push_back(voice);
 }
 
 void SdlMixerAudioBackend::play(int voice, const AudioClip& clip, bool loop, float volume) {
     if (!valid(voice) || clip.id >= chunks_.size() || !chunks_[clip.id]) return;
-    Mix_Volume(voice, mixerVolume(volume));
-    Mix_PlayChannel(voice, chunks_[clip.id], loop ? -1 : 0);
+    mix_->Volume(voice, mixerVolume(volume));
+    mix_->PlayChannel(voice, chunks_[clip.id], loop ? -1 : 0);
 }
 
 void SdlMixerAudioBackend::stop(int voice) {
-    if (valid(voice)) Mix_HaltChannel(voice);
+    if (valid(voice)) mix_->HaltChannel(voice);
 }
 
 void SdlMixerAudioBackend::setVolume(int voice, float volume) {
-    if (valid(voice)) Mix_Volume(voice, mixerVolume(volume));
+    if (valid(voice)) mix_->Volume(voice, mixerVolume(volume));
+}
+
+SdlMixerOpening OpenSdlMixerDevice(const AudioClipBank& clips) {
+    SdlMixerOpening opening;
+    try {
+        opening.backend = std::make_unique<SdlMixerAudioBackend>(clips);
+    } catch (const std::exception& e) {
+        opening.problem = e.what();
+    }
+    return opening;
+}
+
+std::unique_ptr<AudioBackend> ReportSdlMixerAudio(SdlMixerOpening opening) {
+    if (!opening.backend) {
+        Log::warn("No sound: {}; the game plays silently", opening.problem);
+        return std::make_unique<SilentAudioBackend>();
+    }
+    for (const std::string& line : opening.backend->problems()) Log::warn("{}", line);
+    Log::info("Sound on ({} driver, {} clips)", SDL_GetCurrentAudioDriver(),
+              opening.backend->loadedClips());
+    return std::move(opening.backend);
 }
 
 std::unique_ptr<AudioBackend> OpenSdlMixerAudio(const AudioClipBank& clips) {
-    try {
-        auto backend = std::make_unique<SdlMixerAudioBackend>(clips);
-        Log::info("Sound on ({} driver, {} clips)", SDL_GetCurrentAudioDriver(),
-                  backend->loadedClips());
-        return backend;
-    } catch (const std::exception& e) {
-        Log::warn("No sound: {}; the game plays silently", e.what());
-        return std::make_unique<SilentAudioBackend>();
-    }
+    return ReportSdlMixerAudio(OpenSdlMixerDevice(clips));
 }
 
 }  // namespace eng

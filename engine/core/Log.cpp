@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@ namespace eng {
 namespace {
 
 struct LogState {
+    // Start-up work on other threads logs too.
+    std::mutex mutex;
     std::ofstream file;
     std::filesystem::path path;
     std::uintmax_t bytes = 0;
@@ -49,6 +52,7 @@ void rotateIfFull(LogState& s) {
 
 void Log::openFile(const std::filesystem::path& file) {
     LogState& s = state();
+    const std::lock_guard lock(s.mutex);
     s.file.close();
     s.path = file;
     std::error_code ec;
@@ -58,15 +62,20 @@ void Log::openFile(const std::filesystem::path& file) {
 }
 
 void Log::closeFile() {
-    state().file.close();
+    LogState& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.file.close();
 }
 
 void Log::setStderr(bool on) {
-    state().toStderr = on;
+    LogState& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.toStderr = on;
 }
 
 void Log::write(LogLevel level, std::string_view line) {
     LogState& s = state();
+    const std::lock_guard lock(s.mutex);
     if (level == LogLevel::Error) ++s.errors;
     const char* p = prefix(level);
     if (s.toStderr) std::fprintf(stderr, "%s%.*s\n", p, int(line.size()), line.data());
@@ -80,21 +89,27 @@ void Log::write(LogLevel level, std::string_view line) {
 }
 
 std::int64_t Log::errorCount() {
-    return state().errors;
+    LogState& s = state();
+    const std::lock_guard lock(s.mutex);
+    return s.errors;
 }
 void Log::resetErrorCount() {
-    state().errors = 0;
+    LogState& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.errors = 0;
 }
 
 int Log::addObserver(Observer observer) {
     LogState& s = state();
+    const std::lock_guard lock(s.mutex);
     s.observers.emplace_back(s.nextObserver, std::move(observer));
     return s.nextObserver++;
 }
 
 void Log::removeObserver(int id) {
-    auto& obs = state().observers;
-    std::erase_if(obs, [id](const auto& p) { return p.first == id; });
+    LogState& s = state();
+    const std::lock_guard lock(s.mutex);
+    std::erase_if(s.observers, [id](const auto& p) { return p.first == id; });
 }
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 // - log.txt is bounded: past kMaxFileBytes the file is moved to log.old.txt and begun anew.
 // - errorCount() counts every Error line since start (the headless summary reports it).
 // - Observers see each line after it is written; they must not log from inside the call.
+// - Any thread may log and lines never interleave, but observers run on the logging thread:
+//   work on other threads logs only while no scene (whose observers read game state) runs.
 #include <fmt/format.h>
 
 #include <cstdint>

@@ -101,7 +101,7 @@ class Loader : public LoadContext {
         if (j.contains("components")) {
             for (const auto& cj : j["components"]) component(go, cj, path);
         }
-        sources_[path] = j;
+        sources_[path] = &j;
         if (j.contains("children")) {
             for (const auto& child : j["children"]) object(child, &go.transform(), path);
         }
@@ -116,7 +116,7 @@ class Loader : public LoadContext {
         if (it == sources_.end()) {
             fail(path, "copyOf '" + from + "': no object with that path is listed before it");
         }
-        nlohmann::json j = it->second;
+        nlohmann::json j = *it->second;
         repath(j, from, path);
         for (const auto& [key, value] : given.items()) {
             if (key != "copyOf" && key != "overrides") j[key] = value;
@@ -204,7 +204,9 @@ class Loader : public LoadContext {
     std::vector<std::pair<std::string, std::function<void()>>> deferred_;
     std::set<std::string> paths_;
     std::vector<Ref<GameObject>> made_;
-    std::map<std::string, nlohmann::json> sources_;
+    // Each object's description as loaded, for copyOf: into the scene or into copies_, both
+    // alive and unmoved while loading.
+    std::map<std::string, const nlohmann::json*> sources_;
     std::deque<nlohmann::json> copies_;
 };
 
@@ -232,16 +234,18 @@ void LoadSceneJson(World& world, const nlohmann::json& scene, std::string_view s
     world.endLoading();
 }
 
-void LoadSceneFile(World& world, const std::filesystem::path& file) {
+nlohmann::json ReadSceneFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw SceneError(file.string() + ": cannot be read");
-    nlohmann::json scene;
     try {
-        scene = nlohmann::json::parse(in);
+        return nlohmann::json::parse(in);
     } catch (const nlohmann::json::parse_error& e) {
         throw SceneError(file.string() + ": not valid JSON: " + e.what());
     }
-    LoadSceneJson(world, scene, file.filename().string());
+}
+
+void LoadSceneFile(World& world, const std::filesystem::path& file) {
+    LoadSceneJson(world, ReadSceneFile(file), file.filename().string());
 }
 
 }  // namespace eng

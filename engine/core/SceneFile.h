@@ -29,6 +29,9 @@ namespace eng {
 class World;
 
 void LoadSceneFile(World& world, const std::filesystem::path& file);
+// The reading half of LoadSceneFile, with its errors; it touches no world, so any thread may
+// run it ahead of LoadSceneJson.
+nlohmann::json ReadSceneFile(const std::filesystem::path& file);
 void LoadSceneJson(World& world, const nlohmann::json& scene, std::string_view source);
 
 }  // namespace eng

@@ -123,7 +123,27 @@ ImU32 toImGui(glm::vec4 c) {
 
 }  // namespace
 
-Renderer::Renderer(ImFont* labelFont) : labelFont_(labelFont) {
+Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures)
+    : texturePixels_(std::move(textures)), labelFont_(labelFont) {}
+
+Renderer::~Renderer() {
+    if (!prepared_) return;
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+void Renderer::prepare() {
+    if (prepared_) return;
+    buildProgram();
+    buildMeshes();
+    buildTextures();
+    prepared_ = true;
+}
+
+void Renderer::buildProgram() {
     program_ = link(kVertexShader, kFragmentShader);
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uModel_ = glGetUniformLocation(program_, "uModel");
@@ -134,16 +154,6 @@ Renderer::Renderer(ImFont* labelFont) : labelFont_(labelFont) {
     uCamera_ = glGetUniformLocation(program_, "uCamera");
     uTwoSided_ = glGetUniformLocation(program_, "uTwoSided");
     uTex_ = glGetUniformLocation(program_, "uTex");
-    buildMeshes();
-    buildTextures();
-}
-
-Renderer::~Renderer() {
-    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-    glDeleteBuffers(1, &vbo_);
-    glDeleteBuffers(1, &ibo_);
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
 }
 
 void Renderer::buildMeshes() {
@@ -196,13 +206,17 @@ void Renderer::buildTextures() {
     if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    const TextureChains chains = texturePixels_.valid() ? texturePixels_.get() : makeAllTextures();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (std::size_t t = 0; t < textures_.size(); ++t) {
-        TextureImage img = makeTexture(static_cast<TextureId>(t));
         glBindTexture(GL_TEXTURE_2D, textures_[t]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        const std::vector<TextureImage>& levels = chains.at(t);
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            const TextureImage& img = levels[level];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, img.width, img.height,
+                         0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -216,11 +230,18 @@ void Renderer::buildTextures() {
 
 void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool scene = !list.items.empty();
+    if (scene) prepare();
+    const bool multisampled = scene && multisample_.bind(widthPx, heightPx);
+    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, widthPx, heightPx);
     glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!scene) {
+        drawOverlay(list);
+        return;
+    }
 
     const CameraView& cam = list.camera;
     glm::quat rotation = cam.rotation;
@@ -235,6 +256,7 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
                          std::max(cam.farPlane, nearPlane * 2));
 
     drawItems(list, proj * view);
+    if (multisampled) multisample_.resolve();
     drawOverlay(list);
 }
 

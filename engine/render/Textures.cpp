@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -52,14 +53,39 @@ struct Canvas {
     // Paints over with the given coverage (0..1) per texel.
     template <class Coverage>
     void paint(glm::vec4 colour, Coverage&& coverage) {
-        each([&](int, int, glm::vec2 p, glm::vec4& c) {
-            float k = std::clamp(coverage(p), 0.0f, 1.0f) * colour.a;
-            if (k <= 0.0f) return;
-            float a = k + c.a * (1.0f - k);
-            glm::vec3 rgb = a > 0.0f ? (glm::vec3(colour) * k + glm::vec3(c) * c.a * (1.0f - k)) / a
-                                     : glm::vec3(colour);
-            c = glm::vec4(rgb, a);
-        });
+        each([&](int, int, glm::vec2 p, glm::vec4& c) { blend(c, colour, coverage(p)); });
+    }
+
+    // paint() for a shape that covers nothing farther than `reach` from `centre` on the torus:
+    // only the texels near it are visited, with the same result.
+    template <class Coverage>
+    void paintNear(glm::vec4 colour, glm::vec2 centre, float reach, Coverage&& coverage) {
+        const auto span = [](float c, float r, int n, int& first, int& last) {
+            // A texel of margin on either side; never more than the whole row, or a texel
+            // would be painted twice.
+            first = static_cast<int>(std::floor((c - r) * n - 0.5f)) - 1;
+            last = static_cast<int>(std::ceil((c + r) * n - 0.5f)) + 1;
+            if (last - first + 1 > n) first = 0, last = n - 1;
+        };
+        int x0, x1, y0, y1;
+        span(centre.x, reach, w, x0, x1);
+        span(centre.y, reach, h, y0, y1);
+        for (int yi = y0; yi <= y1; ++yi) {
+            const int y = (yi % h + h) % h;
+            for (int xi = x0; xi <= x1; ++xi) {
+                const int x = (xi % w + w) % w;
+                blend(at(x, y), colour, coverage(uv(x, y)));
+            }
+        }
+    }
+
+    static void blend(glm::vec4& c, glm::vec4 colour, float coverage) {
+        float k = std::clamp(coverage, 0.0f, 1.0f) * colour.a;
+        if (k <= 0.0f) return;
+        float a = k + c.a * (1.0f - k);
+        glm::vec3 rgb = a > 0.0f ? (glm::vec3(colour) * k + glm::vec3(c) * c.a * (1.0f - k)) / a
+                                 : glm::vec3(colour);
+        c = glm::vec4(rgb, a);
     }
 
     TextureImage image() const {
@@ -227,10 +253,12 @@ Canvas toppings() {
         for (int i = 0; i < count; ++i) {
             glm::vec2 centre{rng.next(), rng.next()};
             float r = radius * (0.8f + 0.4f * rng.next());
-            c.paint(glm::vec4(rim, 1.0f), [&](glm::vec2 p) {
+            // Edges fade out within half a texel past the radius.
+            const float reach = r + texel;
+            c.paintNear(glm::vec4(rim, 1.0f), centre, reach, [&](glm::vec2 p) {
                 return edge(glm::length(wrapDelta(p, centre)) - r, texel);
             });
-            c.paint(glm::vec4(colour, 1.0f), [&](glm::vec2 p) {
+            c.paintNear(glm::vec4(colour, 1.0f), centre, reach, [&](glm::vec2 p) {
                 return edge(glm::length(wrapDelta(p, centre)) - r * 0.8f, texel);
             });
         }
@@ -278,6 +306,43 @@ TextureImage makeTexture(TextureId id) {
             break;
     }
     return Canvas(1, 1, glm::vec4(1.0f)).image();
+}
+
+std::vector<TextureImage> makeMipChain(TextureImage base) {
+    std::vector<TextureImage> chain;
+    chain.push_back(std::move(base));
+    while (chain.back().width > 1 || chain.back().height > 1) {
+        const TextureImage& up = chain.back();
+        TextureImage down{std::max(1, up.width / 2), std::max(1, up.height / 2), {}};
+        down.rgba.resize(static_cast<std::size_t>(down.width) * down.height * 4);
+        // A side already 1 texel long is not halved: both taps read the same texel.
+        const int dx = up.width > 1 ? 1 : 0, dy = up.height > 1 ? 1 : 0;
+        for (int y = 0; y < down.height; ++y) {
+            for (int x = 0; x < down.width; ++x) {
+                const int sx = x * (1 + dx), sy = y * (1 + dy);
+                const auto texel = [&](int tx, int ty) {
+                    return &up.rgba[(static_cast<std::size_t>(ty) * up.width + tx) * 4];
+                };
+                const std::uint8_t* a = texel(sx, sy);
+                const std::uint8_t* b = texel(sx + dx, sy);
+                const std::uint8_t* c = texel(sx, sy + dy);
+                const std::uint8_t* d = texel(sx + dx, sy + dy);
+                std::uint8_t* out = &down.rgba[(static_cast<std::size_t>(y) * down.width + x) * 4];
+                for (int k = 0; k < 4; ++k)
+                    out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        chain.push_back(std::move(down));
+    }
+    return chain;
+}
+
+std::vector<std::vector<TextureImage>> makeAllTextures() {
+    std::vector<std::vector<TextureImage>> all;
+    all.reserve(static_cast<std::size_t>(TextureId::Count));
+    for (int t = 0; t < static_cast<int>(TextureId::Count); ++t)
+        all.push_back(makeMipChain(makeTexture(static_cast<TextureId>(t))));
+    return all;
 }
 
 bool textureHasAlpha(TextureId id) {

@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/UiFonts.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -8,7 +9,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
-#include <fstream>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -24,14 +25,7 @@ constexpr auto kCappedFrame = std::chrono::microseconds(16667);
 constexpr auto kImplausiblyFast = std::chrono::milliseconds(3);
 constexpr int kFastFramesBeforeCap = 30;
 
-// Latin-1 plus the few symbols game text uses (dashes, bullet, ellipsis, euro, arrows).
-constexpr ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
-
-bool readable(const std::string& path) {
-    return !path.empty() && std::ifstream(path).good();
-}
-
-SDL_Window* createWindow(const WindowOptions& o, bool multisample) {
+SDL_Window* createWindow(const WindowOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -39,8 +33,9 @@ SDL_Window* createWindow(const WindowOptions& o, bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    // No samples here: the renderer draws 3D into a multisampled target of its own.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             o.width, o.height,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -49,19 +44,14 @@ SDL_Window* createWindow(const WindowOptions& o, bool multisample) {
 }  // namespace
 
 Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenInactive) {
+    // Rasterising the glyphs overlaps making the window and its context.
+    std::future<UiFonts> fonts = std::async(std::launch::async, BuildUiFonts, options.fontPath,
+                                            options.uiFontSize, options.labelFontSize);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
 
-    // The pixel format is fixed when the window is made, so a context refused with
-    // multisampling needs a fresh window without it.
-    for (bool multisample : {true, false}) {
-        window_ = createWindow(options, multisample);
-        if (!window_) continue;
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) break;
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    window_ = createWindow(options);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
     if (!window_ || !context_) {
         std::string why = SDL_GetError();
         shutdown();
@@ -75,7 +65,7 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
               vsync_ ? "" : " (no vsync, capped by sleeping)");
 
     try {
-        setupImGui(options);
+        setupImGui(fonts.get());
     } catch (...) {
         shutdown();
         throw;
@@ -86,35 +76,17 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     input_.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     input_.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
     input_.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
-    lastFrame_ = Clock::now();
 }
 
-void Window::setupImGui(const WindowOptions& options) {
+void Window::setupImGui(UiFonts fonts) {
     IMGUI_CHECKVERSION();
-    imgui_ = ImGui::CreateContext();
+    fonts_ = fonts.atlas.release();
+    imgui_ = ImGui::CreateContext(fonts_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the game keeps its own settings; no imgui.ini in the cwd
     ImGui::StyleColorsDark();
-
-    ImFont* uiFont = nullptr;
-    if (readable(options.fontPath)) {
-        ImFontConfig ui;
-        ui.OversampleH = 2;
-        uiFont = io.Fonts->AddFontFromFileTTF(options.fontPath.c_str(), options.uiFontSize, &ui,
-                                              kGlyphs);
-        // Large glyphs need no horizontal oversampling; it would only bloat the atlas.
-        ImFontConfig label;
-        label.OversampleH = 1;
-        labelFont_ = io.Fonts->AddFontFromFileTTF(options.fontPath.c_str(), options.labelFontSize,
-                                                  &label, kGlyphs);
-    }
-    if (!uiFont || !labelFont_) {
-        Log::warn("Font {} could not be loaded, using the built-in font", options.fontPath);
-        io.Fonts->Clear();
-        uiFont = io.Fonts->AddFontDefault();
-        labelFont_ = uiFont;
-    }
-    io.FontDefault = uiFont;
+    io.FontDefault = fonts.ui;
+    labelFont_ = fonts.label;
 
     imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     imguiGl_ = imguiSdl_ && ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -130,6 +102,8 @@ void Window::shutdown() {
     if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
     if (imgui_) ImGui::DestroyContext(imgui_);
     imgui_ = nullptr;
+    UiFontsDeleter()(fonts_);  // the context only borrowed it
+    fonts_ = nullptr;
     imguiGl_ = imguiSdl_ = false;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -281,6 +255,11 @@ bool Window::visible() const {
 
 void Window::pace() {
     const Clock::time_point now = Clock::now();
+    // Pacing spaces frames apart; the first one has none before it to wait for.
+    if (lastFrame_ == Clock::time_point{}) {
+        lastFrame_ = now;
+        return;
+    }
     const auto spent = now - lastFrame_;
     Clock::duration minimum = Clock::duration::zero();
     if (throttle_ && (!input_.focused || !visible())) {

@@ -4,6 +4,8 @@
 // - The constructor throws std::runtime_error when no window or context can be had; the caller
 //   can then fall back to running headless.
 // - It owns only the video part of SDL; audio and other subsystems are left to their owners.
+// - Its pixel format has no samples (the Renderer multisamples 3D in a target of its own), and
+//   its fonts are rasterised on another thread while the window and context are made.
 // - A frame is pollEvents(), beginFrame(), drawing, endFrame(). endFrame() sleeps to pace the
 //   loop (vsync, or about 60 fps without it, about 5 fps when unfocused, minimised or hidden);
 //   the caller must keep game time from a real clock, not from frame counts. While the window
@@ -18,9 +20,12 @@
 
 struct SDL_Window;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace eng {
+
+struct UiFonts;
 
 struct WindowInput {
     bool quitRequested = false;    // stays set until cancelQuit()
@@ -86,13 +91,14 @@ class Window {
 
   private:
     void shutdown();
-    void setupImGui(const WindowOptions& options);
+    void setupImGui(UiFonts fonts);
     void refreshSize();
     void pace();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
+    ImFontAtlas* fonts_ = nullptr;
     bool imguiSdl_ = false;
     bool imguiGl_ = false;
     bool frameOpen_ = false;
@@ -101,7 +107,7 @@ class Window {
     int fastFrames_ = 0;
     ImFont* labelFont_ = nullptr;
     WindowInput input_;
-    std::chrono::steady_clock::time_point lastFrame_{};
+    std::chrono::steady_clock::time_point lastFrame_{};  // none before the first frame
 };
 
 }  // namespace eng

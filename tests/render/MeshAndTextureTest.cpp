@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,89 @@ TEST(Textures, ToppingsScatterRedGreenAndYellowOnClear) {
     EXPECT_GT(red, n / 50);
     EXPECT_GT(green, n / 200);
     EXPECT_GT(yellow, n / 200);
+}
+
+// Dots and stripes that cross an edge go on at the opposite edge: the seam is no harsher than
+// the harshest step between two neighbouring columns (or rows) inside the image.
+TEST(Textures, EveryImageTilesAcrossItsSeams) {
+    for (int t = 1; t < static_cast<int>(TextureId::Count); ++t) {
+        const eng::TextureImage img = eng::makeTexture(static_cast<TextureId>(t));
+        const int w = img.width, h = img.height;
+        auto step = [&](int x0, int y0, int x1, int y1) {
+            long s = 0;
+            for (int k = 0; k < 4; ++k)
+                s += std::abs(img.rgba[(static_cast<std::size_t>(y0) * w + x0) * 4 + k] -
+                              img.rgba[(static_cast<std::size_t>(y1) * w + x1) * 4 + k]);
+            return s;
+        };
+        long seamX = 0, seamY = 0, innerX = 0, innerY = 0;
+        for (int y = 0; y < h; ++y) seamX += step(w - 1, y, 0, y);
+        for (int x = 0; x < w; ++x) seamY += step(x, h - 1, x, 0);
+        for (int x = 0; x + 1 < w; ++x) {
+            long s = 0;
+            for (int y = 0; y < h; ++y) s += step(x, y, x + 1, y);
+            innerX = std::max(innerX, s);
+        }
+        for (int y = 0; y + 1 < h; ++y) {
+            long s = 0;
+            for (int x = 0; x < w; ++x) s += step(x, y, x, y + 1);
+            innerY = std::max(innerY, s);
+        }
+        EXPECT_LE(seamX, innerX) << "texture " << t << " breaks at its left and right edges";
+        EXPECT_LE(seamY, innerY) << "texture " << t << " breaks at its bottom and top edges";
+    }
+}
+
+eng::TextureImage image(int w, int h, std::vector<std::uint8_t> rgba) {
+    return eng::TextureImage{w, h, std::move(rgba)};
+}
+
+TEST(MipChain, HalvesDownToOneTexelAveragingEachTwoByTwo) {
+    // Texel values chosen so a wrong tap, a truncating mean or swapped axes all show.
+    std::vector<std::uint8_t> px;
+    const std::uint8_t values[4][4] = {
+        {0, 10, 100, 101}, {2, 20, 103, 102}, {200, 0, 9, 9}, {255, 1, 9, 10}};
+    for (const auto& row : values)
+        for (std::uint8_t v : row) px.insert(px.end(), {v, std::uint8_t(255 - v), 7, 255});
+    const std::vector<eng::TextureImage> chain = eng::makeMipChain(image(4, 4, px));
+    ASSERT_EQ(chain.size(), 3u);
+    ASSERT_EQ(chain[1].width, 2);
+    ASSERT_EQ(chain[1].height, 2);
+    auto red = [](const eng::TextureImage& img, int x, int y) {
+        return int(img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4]);
+    };
+    EXPECT_EQ(red(chain[1], 0, 0), 8);    // (0 + 10 + 2 + 20) / 4
+    EXPECT_EQ(red(chain[1], 1, 0), 102);  // 101.5 rounds up
+    EXPECT_EQ(red(chain[1], 0, 1), 114);
+    EXPECT_EQ(red(chain[1], 1, 1), 9);  // 9.25 rounds down
+    EXPECT_EQ(chain[1].rgba[1], 247) << "each channel on its own";
+    EXPECT_EQ(chain[1].rgba[3], 255);
+    EXPECT_EQ(red(chain[2], 0, 0), 58);  // (8 + 102 + 114 + 9) / 4 = 58.25
+}
+
+TEST(MipChain, SizesFollowGlRules) {
+    struct Case {
+        int w, h;
+        std::vector<std::pair<int, int>> sizes;
+    };
+    const Case cases[] = {
+        {1, 1, {{1, 1}}},
+        {8, 2, {{8, 2}, {4, 1}, {2, 1}, {1, 1}}},
+        {1, 4, {{1, 4}, {1, 2}, {1, 1}}},
+        {5, 3, {{5, 3}, {2, 1}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(c.w) * c.h * 4, 40);
+        const std::vector<eng::TextureImage> chain = eng::makeMipChain(image(c.w, c.h, px));
+        ASSERT_EQ(chain.size(), c.sizes.size()) << c.w << "x" << c.h;
+        for (std::size_t l = 0; l < chain.size(); ++l) {
+            EXPECT_EQ(chain[l].width, c.sizes[l].first) << c.w << "x" << c.h << " level " << l;
+            EXPECT_EQ(chain[l].height, c.sizes[l].second) << c.w << "x" << c.h << " level " << l;
+            ASSERT_EQ(chain[l].rgba.size(),
+                      static_cast<std::size_t>(chain[l].width) * chain[l].height * 4);
+            for (std::uint8_t v : chain[l].rgba) ASSERT_EQ(v, 40) << "a flat image stays flat";
+        }
+    }
 }
 
 }  // namespace

@@ -261,6 +261,59 @@ TEST_F(WindowClient, FactoryViewScreenshotShowsBeltsPizzasAndLabel) {
     EXPECT_LT(flipped, text / 10);
 }
 
+// A start screen of text alone comes before any 3D has been set up; the factory after it draws.
+TEST_F(WindowClient, ATextOnlyFrameThenTheFactory) {
+    fs::create_directories(dir);
+    list.clearColor = {0.2f, 0.3f, 0.4f, 1.0f};
+    list.labels.push_back({"Slicework", {0.5f, 0.955f}, 0.06f, {1, 1, 1, 1}, true});
+    frame(list, dir / "text.png");
+    const Image text = load(dir / "text.png");
+    ASSERT_TRUE(text.px);
+    EXPECT_GT(brightInLabelBand(text), 400);
+    const unsigned char* corner = text.at(2, text.h - 3);
+    EXPECT_NEAR(corner[0], 51, 1);
+    EXPECT_NEAR(corner[1], 77, 1);
+    EXPECT_NEAR(corner[2], 102, 1);
+
+    buildFactory(list, 0.0f);
+    frame(list, dir / "factory.png");
+    const Image factory = load(dir / "factory.png");
+    ASSERT_TRUE(factory.px);
+    long belt = 0;
+    for (int y = 0; y < factory.h; ++y)
+        for (int x = 0; x < factory.w; ++x) belt += beltLike(factory.at(x, y));
+    EXPECT_GT(belt, static_cast<long>(factory.w) * factory.h / 7);
+}
+
+// 3D edges are multisampled: a black square turned against white leaves grey steps along its
+// sides, which one sample a pixel cannot make.
+TEST_F(WindowClient, EdgesOf3DShapesAreSmoothed) {
+    fs::create_directories(dir);
+    list.clearColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    list.camera.position = {0.0f, 0.0f, 10.0f};
+    list.camera.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    list.lightDirection = {0.0f, 0.0f, 1.0f};  // from behind: no highlight on the face
+    DrawItem square;
+    square.model = glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), {0, 0, 1}),
+                              {4.0f, 4.0f, 0.1f});
+    square.color = {0.0f, 0.0f, 0.0f, 1.0f};
+    list.items.push_back(square);
+    frame(list, dir / "square.png");
+    const Image img = load(dir / "square.png");
+    ASSERT_TRUE(img.px);
+    long black = 0, grey = 0;
+    for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+            const int v = img.at(x, y)[0];
+            black += v < 8;
+            grey += v >= 24 && v <= 232;
+        }
+    }
+    EXPECT_GT(black, 50000) << "the square is missing";
+    // Its four sides run some 1300 pixels; most cross their pixels part way.
+    EXPECT_GT(grey, 400);
+}
+
 TEST_F(WindowClient, ScrollingTheBeltOffsetMovesItsSlats) {
     fs::create_directories(dir);
     buildFactory(list, 0.0f);
