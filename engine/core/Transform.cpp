@@ -74,30 +74,24 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return m;
 }
 
-void Transform::setPosition(const glm::vec3& world) {
-    if (!parent_) {
-        setLocalPosition(world);
-        return;
-    }
-    // Undo the parents' translation, rotation and scale without inverting a matrix: pizzas
-    // move this way every fixed step. (Exact as long as no parent skews, i.e. a non-uniform
-    // scale under a rotation, which scenes here never have.)
+glm::vec3 Transform::toParentSpace(const glm::vec3& offset) const {
+    // Undo the parents' rotation and scale without inverting a matrix: pizzas move this way
+    // every fixed step. (Exact as long as no parent skews, i.e. a non-uniform scale under a
+    // rotation, which scenes here never have.)
+    if (!parent_) return offset;
     const Pose& up = parent_->pose();
-    glm::vec3 p = world - parent_->position();
-    if (up.turned) p = glm::conjugate(up.rotation) * p;
+    const glm::vec3 d = up.turned ? glm::conjugate(up.rotation) * offset : offset;
     glm::vec3 local;
-    for (int i = 0; i < 3; ++i) local[i] = up.scale[i] != 0.0f ? p[i] / up.scale[i] : 0.0f;
-    setLocalPosition(local);
+    for (int i = 0; i < 3; ++i) local[i] = up.scale[i] != 0.0f ? d[i] / up.scale[i] : 0.0f;
+    return local;
+}
+
+void Transform::setPosition(const glm::vec3& world) {
+    setLocalPosition(parent_ ? toParentSpace(world - parent_->position()) : world);
 }
 
 void Transform::TranslateWorld(const glm::vec3& delta) {
-    glm::vec3 d = delta;
-    if (parent_) {
-        const Pose& up = parent_->pose();
-        if (up.turned) d = glm::conjugate(up.rotation) * d;
-        for (int i = 0; i < 3; ++i) d[i] = up.scale[i] != 0.0f ? d[i] / up.scale[i] : 0.0f;
-    }
-    setLocalPosition(localPosition_ + d);
+    setLocalPosition(localPosition_ + toParentSpace(delta));
 }
 
 void Transform::setRotation(const glm::quat& world) {

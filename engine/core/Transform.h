@@ -114,6 +114,8 @@ class Transform {
     // For an object with a parent.
     void recompute() const;
     glm::vec3 walkPoint(const glm::vec3& local) const;
+    // A world-space offset in the parent's space.
+    glm::vec3 toParentSpace(const glm::vec3& offset) const;
     // Stale objects have stale children, so marking stops at the first stale one, and a
     // parent whose children are all stale already need not visit them.
     void markStale() {
