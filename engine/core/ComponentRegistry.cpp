@@ -29,6 +29,10 @@ void throwFieldError(const std::string& field, const std::string& problem) {
     throw SceneError("field '" + field + "' " + problem);
 }
 
+void throwUnknownName(const std::string& field, const std::string& value) {
+    throwFieldError(field, "'" + value + "' is not a known value");
+}
+
 void FieldCodec<glm::quat>::load(glm::quat& q, const nlohmann::json& j, LoadContext& ctx,
                                  const std::string& name) {
     glm::vec3 euler{0.0f};

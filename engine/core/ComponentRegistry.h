@@ -24,8 +24,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -231,6 +231,7 @@ class ComponentRegistry {
 // --- field codecs ---------------------------------------------------------------------------
 
 [[noreturn]] void throwFieldError(const std::string& field, const std::string& problem);
+[[noreturn]] void throwUnknownName(const std::string& field, const std::string& value);
 
 template <class T>
 struct FieldCodec {
@@ -238,14 +239,15 @@ struct FieldCodec {
     static void load(T& v, const nlohmann::json& j, LoadContext&, const std::string& name) {
         if constexpr (std::is_enum_v<T>) {
             if (j.is_string()) {
+                const auto& text = j.get_ref<const std::string&>();
                 const auto& names = EnumNames<T>::names;
                 for (std::size_t i = 0; i < names.size(); ++i) {
-                    if (names[i] == j.get<std::string>()) {
+                    if (names[i] == text) {
                         v = static_cast<T>(i);
                         return;
                     }
                 }
-                throwFieldError(name, "'" + j.get<std::string>() + "' is not a known value");
+                throwUnknownName(name, text);
             }
             if (!j.is_number_integer()) throwFieldError(name, "expects a name or an integer");
             v = static_cast<T>(j.get<int>());

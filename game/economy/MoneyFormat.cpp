@@ -86,7 +86,9 @@ void FormatMoney(float v, MoneyVariant variant, std::string& out) {
             out.clear();
             break;
         default:
-            out.assign("$");
+            // Not assign("$"): GCC 12 at -O3 warns falsely on a one-character replace.
+            out.clear();
+            out.push_back('$');
             break;
     }
     AppendNumber(out, number);

@@ -184,7 +184,7 @@ class UpgradeDeliveryPriceTest
 
 TEST_P(UpgradeDeliveryPriceTest, PriceReadsInTheUpgradeFormat) {
     const auto& [price, text] = GetParam();
-    gw.load(PanelScene(0.0f, "[" + std::to_string(price) + ", 1]"));
+    gw.load(PanelScene(0.0f, std::string("[") + std::to_string(price) + ", 1]"));
     gw.steps(1);
     EXPECT_EQ(label("Panel/Price"), text);
     EXPECT_EQ(label("Panel/Buy/Price"), text);
