@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
+#include "game/production/Pizza.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -126,6 +129,65 @@ TEST_F(ParticleManagerTest, CopiesRemoveThemselvesWhenTheirEffectEnds) {
     EXPECT_LT(game.world().objectCount(), before + 25);
     game.steps(30);
     EXPECT_EQ(game.world().objectCount(), before);
+}
+
+// The game's own scene: a set-up fault in its templates (one that plays on creation, say)
+// puts every puff at the world origin.
+class GameSceneParticlesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        game.load(text.str());
+        before = game.world().objectCount();
+    }
+    // The first playing effect copy made since the scene loaded.
+    ParticleSystem* copyPlaying(std::string_view name) {
+        const auto& objects = game.world().objects();
+        for (std::size_t i = before; i < objects.size(); ++i) {
+            auto* ps = objects[i]->GetComponent<ParticleSystem>();
+            if (ps && objects[i]->name() == name && ps->isPlaying()) return ps;
+        }
+        return nullptr;
+    }
+    testsupport::GameWorld game;
+    std::size_t before = 0;
+};
+
+TEST_F(GameSceneParticlesTest, AServedPizzaGetsItsFlourPuffWhereItIs) {
+    ParticleSystem* puff = nullptr;
+    for (int frame = 0; frame < 3000 && !puff; ++frame) {
+        game.steps(1);
+        puff = copyPlaying("DoughParticle");
+    }
+    ASSERT_NE(puff, nullptr) << "no pizza was served in a minute";
+    // The station serves in the frame's update, after the pizzas moved: the served one still
+    // stands where the puff was placed.
+    const glm::vec3 at = puff->transform().position();
+    bool atAServedPizza = false;
+    for (const auto& go : game.world().objects()) {
+        const Pizza* pizza = go->GetComponent<Pizza>();
+        if (pizza && pizza->pizzaState == PizzaState::Dough && go->transform().position() == at)
+            atAServedPizza = true;
+    }
+    EXPECT_TRUE(atAServedPizza) << at.x << " " << at.y << " " << at.z;
+    EXPECT_NE(at, glm::vec3(0.0f));
+    game.steps(1);
+    ASSERT_GT(puff->particleCount(), 0);
+    EXPECT_EQ(puff->liveParticles()[0].origin, at);
+}
+
+TEST_F(GameSceneParticlesTest, EveryNamedEffectPlaysAtTheGivenPoint) {
+    const glm::vec3 target{3.0f, 1.0f, -25.0f};
+    for (const char* name : {"DoughParticle", "Bake"}) {
+        SCOPED_TRACE(name);
+        ParticleManager::Instance->PlayingParticle(name, target);
+        ParticleSystem* copy = copyPlaying(name);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->transform().position(), target);
+        copy->gameObject().SetActive(false);  // the next name's copy is the one found
+    }
 }
 
 }  // namespace
