@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace sdk {
 
@@ -27,32 +26,24 @@ void JsonlSink::Append(nlohmann::json record) {
     redactAll(record);
     if (!file_.empty()) {
         const std::string line = record.dump();
+        if (bytes_ > 0 && bytes_ + line.size() + 1 > maxBytes_) rotate();
         out_ << line << '\n';
         out_.flush();
         bytes_ += line.size() + 1;
-        if (bytes_ > maxBytes_) dropOlderHalf();
     }
     recent_.push_back(std::move(record));
     if (recent_.size() > kRecent) recent_.pop_front();
 }
 
-void JsonlSink::dropOlderHalf() {
+void JsonlSink::rotate() {
     out_.close();
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(file_);
-        for (std::string l; std::getline(in, l);) lines.push_back(std::move(l));
-    }
-    std::size_t keepFrom = lines.size() / 2;
-    {
-        std::ofstream out(file_, std::ios::trunc);
-        bytes_ = 0;
-        for (std::size_t i = keepFrom; i < lines.size(); ++i) {
-            out << lines[i] << '\n';
-            bytes_ += lines[i].size() + 1;
-        }
-    }
-    out_.open(file_, std::ios::app);
+    std::filesystem::path older = file_;
+    older += ".1";
+    std::error_code ec;
+    std::filesystem::rename(file_, older, ec);
+    // A file that cannot be moved aside is begun anew: the bound holds either way.
+    out_.open(file_, std::ios::trunc);
+    bytes_ = 0;
 }
 
 }  // namespace sdk

@@ -1,8 +1,10 @@
 #pragma once
 // An append-only record file, one JSON object a line, as the stand-in SDKs keep what they were
-// sent. Bounded: past kMaxBytes the older half of the lines is dropped. Every string in a record
-// is passed through the build's Secrets first. The newest records are also kept in memory
-// (kRecent of them) for tests and the debugging screen. An empty path keeps memory only.
+// sent. Bounded: a line that would take the file past kMaxBytes first moves the file to NAME.1
+// (replacing the one there) and begins it anew, so nothing is rewritten in place, the newest
+// records are kept and a file left oversized by an earlier run is moved aside at once. Every string
+// in a record is passed through the build's Secrets first. The newest records are also kept in
+// memory (kRecent of them) for tests and the debugging screen. An empty path keeps memory only.
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -26,7 +28,7 @@ class JsonlSink {
 
   private:
     void redactAll(nlohmann::json& value) const;
-    void dropOlderHalf();
+    void rotate();
 
     std::filesystem::path file_;
     const Secrets& secrets_;
