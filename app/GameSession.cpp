@@ -73,6 +73,8 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Shutdown() {
+    // What components store when their scene ends goes into this flush.
+    world_.Close();
     if (prefs_) prefs_->Flush();
 }
 
@@ -157,7 +159,9 @@ void GameSession::run(const ScriptCommand& c) {
             break;
         }
         case ScriptCommand::Kind::TapScreen:
-            ptr.position = {c.x, c.y};
+            // Script pixels count from the top left, as a screenshot shows them; the pointer
+            // reads pixel centres from the bottom left.
+            ptr.position = {c.x + 0.5f, ptr.screenSize.y - (c.y + 0.5f)};
             ptr.pressed = ptr.held = true;
             releaseNext_ = true;
             break;
@@ -210,18 +214,8 @@ void GameSession::BeforeFrame() {
     }
 }
 
-nlohmann::json GameSession::Summary() const {
-    using nlohmann::json;
-    json s;
-    const eng::Time& t = world_.time();
-    s["game_seconds"] = t.time;
-    s["frames"] = t.frameCount;
-    s["fixed_steps"] = t.fixedStepCount;
-    const CoinManager* ledger = CoinManager::instance.tryGet();
-    const Delivered* hub = Delivered::instance.tryGet();
-    s["coins"] = ledger ? ledger->balance() : 0.0;
-    s["revenue_per_sec"] = ledger ? ledger->revenuePerSec : 0.0f;
-    json prefs = json::object();
+nlohmann::json GameSession::PrefsSummary() const {
+    nlohmann::json prefs = nlohmann::json::object();
     prefs_->ForEach([&](std::string_view key, const eng::PreferenceStore::Value& v) {
         switch (v.kind) {
             case eng::PrefKind::Int:
@@ -235,7 +229,21 @@ nlohmann::json GameSession::Summary() const {
                 break;
         }
     });
-    s["prefs"] = prefs;
+    return prefs;
+}
+
+nlohmann::json GameSession::Summary() const {
+    using nlohmann::json;
+    json s;
+    const eng::Time& t = world_.time();
+    s["game_seconds"] = t.time;
+    s["frames"] = t.frameCount;
+    s["fixed_steps"] = t.fixedStepCount;
+    const CoinManager* ledger = CoinManager::instance.tryGet();
+    const Delivered* hub = Delivered::instance.tryGet();
+    s["coins"] = ledger ? ledger->balance() : 0.0;
+    s["revenue_per_sec"] = ledger ? ledger->revenuePerSec : 0.0f;
+    s["prefs"] = PrefsSummary();
     json labels = json::object(), buttons = json::object(), stations = json::object();
     std::int64_t released = 0, recycled = 0;
     for (const auto& o : world_.objects()) {

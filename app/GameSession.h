@@ -32,9 +32,12 @@ class GameSession {
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
+    // Every preference key with its value.
+    nlohmann::json PrefsSummary() const;
     std::vector<std::string> ObjectPaths() const;
     // Loads the game scene alone, without starting the run, and lists its object paths.
     std::vector<std::string> GameSceneObjectPaths();
+    // Ends the scenes as quitting does, then flushes the store. Once only.
     void Shutdown();
 
   private:

@@ -14,8 +14,8 @@
 
 namespace {
 
-int writeSummary(const GameSession& session, const std::string& target) {
-    const std::string text = session.Summary().dump(2) + "\n";
+int writeSummary(const nlohmann::json& summary, const std::string& target) {
+    const std::string text = summary.dump(2) + "\n";
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
@@ -73,9 +73,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         const int rc = o.headless ? runHeadless(session, o) : RunWindowClient(session, o);
+        // Read while the scene stands; the preferences once its end has stored what it stores.
+        nlohmann::json summary;
+        if (!o.summary.empty()) summary = session.Summary();
         session.Shutdown();
         if (!o.summary.empty()) {
-            const int s = writeSummary(session, o.summary);
+            summary["prefs"] = session.PrefsSummary();
+            const int s = writeSummary(summary, o.summary);
             if (s != 0) return s;
         }
         return rc;

@@ -551,6 +551,22 @@ void World::unloadScene() {
     flushDestroyed();
 }
 
+void World::Close() {
+    if (closed_) return;
+    closed_ = true;
+    pendingScene_ = -1;
+    unloadScene();
+    for (auto& o : objects_) {
+        if (!o->transform_.parent() && !o->destroyed_) {
+            o->destroyed_ = true;
+            destroyQueue_.push_back(o.get());
+        }
+    }
+    flushDestroyed();
+    routines_.Clear();
+    tweens_->Clear();
+}
+
 void World::LoadSceneNow(int buildIndex) {
     if (prefs_) prefs_->Flush();
     unloadScene();

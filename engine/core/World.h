@@ -123,6 +123,9 @@ class World {
     void LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
     // Replaces the scene now (start-up, tests).
     void LoadSceneNow(int buildIndex);
+    // Quitting: ends the scene as a scene change does (every OnDestroy runs), then the objects
+    // that survive scene changes, so what components store when they end is kept. Once only.
+    void Close();
     int activeScene() const { return activeScene_; }
 
     // The frame.
@@ -210,6 +213,7 @@ class World {
     std::vector<GameObject*> cloneOrder_;
     std::vector<RecycledTree> recycled_;
     bool listsDirty_ = false;
+    bool closed_ = false;
     std::size_t firstTornDown_ =
         SIZE_MAX;  // lowest index in objects_ torn down since the last flush
     int loading_ = 0;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "e2e/BinaryRun.h"
 
@@ -132,6 +133,30 @@ TEST_F(HeadlessRun, ProgressSurvivesARestartAndResetClearsIt) {
     const nlohmann::json s = summary("--seconds 1 --reset");
     EXPECT_EQ(s["prefs"]["Assembly1Dough"], 3) << s["prefs"].dump();
     EXPECT_EQ(s["prefs"]["Assembly1DoughUnlocked"], 1);
+}
+
+// The ledger stores its balance when the game scene ends; quitting ends it too. A stored 40 is
+// topped up to the scene's starting coins, and nothing else changes in the first half second.
+TEST_F(HeadlessRun, TheBalanceIsStoredAtQuit) {
+    {
+        RunResult r = run("--headless " + data() + " --seconds 0.1");
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    const auto seed = [&] {
+        eng::PreferenceStore store(dir / "prefs.sqlite3");
+        store.SetDouble("CoinManager", 40.0);
+        store.Flush();
+    };
+    for (const std::string& how :
+         std::vector<std::string>{"--seconds 0.5", "--script " + script("0.5 quit\n")}) {
+        SCOPED_TRACE(how);
+        seed();
+        const nlohmann::json s = summary(how);
+        EXPECT_EQ(s["coins"], 100.0);
+        EXPECT_EQ(s["prefs"]["CoinManager"], 100.0);
+        eng::PreferenceStore store(dir / "prefs.sqlite3");
+        EXPECT_EQ(store.GetDouble("CoinManager", 0.0), 100.0);
+    }
 }
 
 }  // namespace
