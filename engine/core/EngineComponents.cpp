@@ -24,6 +24,10 @@ void RegisterEngineComponents() {
         .field("center", &Collider::center)
         .field("size", &Collider::size)
         .field("isTrigger", &Collider::isTrigger);
+    r.add<SphereCollider>("SphereCollider")
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius)
+        .field("isTrigger", &SphereCollider::isTrigger);
     r.add<Rigidbody>("Rigidbody").field("isKinematic", &Rigidbody::isKinematic);
     r.add<Material>("Material")
         .field("color", &Material::color)

@@ -1,7 +1,7 @@
 #pragma once
-// A box collider (a sphere where a part needs one is its bounding box). Axis-aligned in the
-// world: the object's scale applies, its rotation does not. Registered with the physics while
-// its object is active and the collider enabled.
+// A box collider, axis-aligned in the world (the object's scale applies, its rotation does
+// not), or a sphere (SphereCollider: `radius` times the largest scale). Registered with the
+// physics while its object is active and the collider enabled.
 // - A trigger reports OnTriggerEnter when an overlap with a collider begins, provided one of
 //   the two belongs to a moving body (a Rigidbody on its object or a parent).
 #include <glm/glm.hpp>
@@ -23,12 +23,18 @@ class Collider : public Component {
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};
     bool isTrigger = false;
+    float radius = 0.5f;  // spheres only
+
+    bool isSphere() const { return sphere_; }
 
     Bounds worldBounds() const;
     bool attachedToBody() const;
 
     void OnEnable() override;
     void OnDisable() override;
+
+  protected:
+    bool sphere_ = false;
 
   private:
     friend class Physics;
@@ -43,6 +49,11 @@ class Collider : public Component {
 };
 
 using BoxCollider = Collider;
+
+class SphereCollider : public Collider {
+  public:
+    SphereCollider() { sphere_ = true; }
+};
 
 // Marks a moving body; the game moves it by its transform (kinematic).
 class Rigidbody : public Component {

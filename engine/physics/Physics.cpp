@@ -14,7 +14,10 @@ namespace {
 // its piecewise stores.
 inline void computeBounds(const Collider& c, const Transform& transform, Bounds& out) {
     const glm::vec3 p = transform.TransformPoint(c.center);
-    const glm::vec3 half = 0.5f * c.size * glm::abs(transform.lossyScale());
+    const glm::vec3 scale = glm::abs(transform.lossyScale());
+    const glm::vec3 half = c.isSphere()
+                               ? glm::vec3(c.radius * std::max({scale.x, scale.y, scale.z}))
+                               : 0.5f * c.size * scale;
     out.min = p - half;
     out.max = p + half;
 }
@@ -66,6 +69,7 @@ void Physics::Add(Collider& c) {
     e.transform = &c.transform();
     e.id = c.handle();
     e.trigger = c.isTrigger;
+    e.sphere = c.isSphere();
     e.body = c.attachedToBody();
     c.physicsSlot_.value = slot;
     order_.push_back(slot);
@@ -95,6 +99,20 @@ static bool overlapping(const Bounds& a, const Bounds& b) {
            (a.max.y >= b.min.y) & (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
 }
 
+// A sphere's entry holds its bounding box: the centre is the box's, the radius half its side.
+static float distanceSquaredToBox(const glm::vec3& p, const Bounds& b) {
+    const glm::vec3 d = p - glm::clamp(p, b.min, b.max);
+    return glm::dot(d, d);
+}
+
+static bool spheresTouch(const Bounds& a, bool aSphere, const Bounds& b, bool bSphere) {
+    const glm::vec3 ca = 0.5f * (a.min + a.max), cb = 0.5f * (b.min + b.max);
+    const float ra = 0.5f * (a.max.x - a.min.x), rb = 0.5f * (b.max.x - b.min.x);
+    if (aSphere && bSphere) return glm::dot(ca - cb, ca - cb) <= (ra + rb) * (ra + rb);
+    return aSphere ? distanceSquaredToBox(ca, b) <= ra * ra
+                   : distanceSquaredToBox(cb, a) <= rb * rb;
+}
+
 static std::uint64_t pairKey(int a, int b) {
     if (a > b) std::swap(a, b);
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
@@ -104,6 +122,7 @@ void Physics::Step(World& world) {
     for (int s : order_) {
         Entry& e = slots_[static_cast<std::size_t>(s)];
         e.trigger = e.collider->isTrigger;
+        e.sphere = e.collider->isSphere();
         computeBounds(*e.collider, *e.transform, e.bounds);
         // A broken transform must not break the sort for every other collider.
         if (!std::isfinite(e.bounds.min.z + e.bounds.max.z + e.bounds.min.x + e.bounds.max.x +
@@ -137,8 +156,12 @@ void Physics::Step(World& world) {
             const Entry& o = slots_[static_cast<std::size_t>(other)];
             if (o.bounds.max.z < box.bounds.min.z) continue;
             open[kept++] = other;
-            if ((o.body | box.body) & overlapping(o.bounds, box.bounds))
-                pairs_.push_back(pairKey(other, slot));
+            if (!((o.body | box.body) & overlapping(o.bounds, box.bounds))) continue;
+            // Spheres are rare: the boxes' test above stays branch-free for the rest.
+            if ((o.sphere | box.sphere) &&
+                !spheresTouch(o.bounds, o.sphere, box.bounds, box.sphere))
+                continue;
+            pairs_.push_back(pairKey(other, slot));
         }
         open.resize(kept);
     };
@@ -187,6 +210,19 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
     for (int s : order_) {
         const Entry& e = slots_[static_cast<std::size_t>(s)];
         const Bounds b = e.collider->worldBounds();
+        if (e.collider->isSphere()) {
+            const glm::vec3 c = 0.5f * (b.min + b.max);
+            const float r = 0.5f * (b.max.x - b.min.x);
+            const glm::vec3 oc = origin - c;
+            const float along = glm::dot(oc, d);
+            const float disc = along * along - (glm::dot(oc, oc) - r * r);
+            if (disc < 0.0f) continue;
+            float t = -along - std::sqrt(disc);
+            if (t < 0.0f) t = 0.0f;  // the origin inside
+            if (-along + std::sqrt(disc) < 0.0f || t > maxDistance) continue;
+            if (!best || t < best->distance) best = RaycastHit{e.collider, origin + d * t, t};
+            continue;
+        }
         float tmin = 0.0f, tmax = maxDistance;
         bool hit = true;
         for (int axis = 0; axis < 3 && hit; ++axis) {

@@ -45,6 +45,7 @@ class Physics {
         Bounds bounds;
         bool trigger = false;
         bool body = false;
+        bool sphere = false;
     };
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
     std::vector<int> freeSlots_;

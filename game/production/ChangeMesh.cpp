@@ -13,8 +13,7 @@ void ChangeMesh::Start() {
         const glm::vec3 vertex = mesh.vertices[i];
         // Numbered so every marker keeps a path of its own.
         eng::GameObject& marker = world().CreateObject("Vertex" + std::to_string(i), &transform());
-        // A sphere of radius 0.01: its box.
-        marker.AddComponent<eng::BoxCollider>().size = glm::vec3(0.02f);
+        marker.AddComponent<eng::SphereCollider>().radius = 0.01f;
         pos.push_back(vertex);
         marker.transform().setLocalPosition(vertex);
         eng::Log::info("({}, {}, {})", vertex.x, vertex.y, vertex.z);

@@ -213,4 +213,59 @@ TEST_F(PhysicsTest, LongTriggerMeetsEveryBodyAlongIt) {
     EXPECT_EQ(past.probe->triggers, 0);
 }
 
+// A sphere pairs by its round shape, not its bounding box: a body at the box's corner misses it.
+TEST_F(PhysicsTest, SpheresTouchByDistance) {
+    struct Case {
+        const char* name;
+        bool bodyIsSphere;
+        glm::vec3 bodyAt;
+        bool enters;
+    };
+    // The trigger: a sphere of radius 1 at the origin; the body a unit box or a sphere of 0.5.
+    const Case cases[] = {
+        {"boxBesideTheCentre", false, {1.4f, 0, 0}, true},
+        {"boxOffTheBoundsCorner", false, {1.3f, 1.3f, 0}, false},
+        {"boxCornerInside", false, {1.1f, 1.1f, 0}, true},
+        {"sphereJustTouching", true, {1.49f, 0, 0}, true},
+        {"sphereInTheBoundsCorner", true, {1.2f, 1.2f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World w;
+        eng::GameObject& t = w.CreateObject("Trigger");
+        t.SetActive(false);
+        auto& sphere = t.AddComponent<eng::SphereCollider>();
+        sphere.radius = 1.0f;
+        sphere.isTrigger = true;
+        auto& tp = t.AddComponent<Probe>();
+        t.SetActive(true);
+        eng::GameObject& b = w.CreateObject("Body");
+        b.SetActive(false);
+        b.transform().setPosition(c.bodyAt);
+        if (c.bodyIsSphere) {
+            b.AddComponent<eng::SphereCollider>();  // radius 0.5
+        } else {
+            b.AddComponent<eng::BoxCollider>();
+        }
+        b.AddComponent<eng::Rigidbody>();
+        b.SetActive(true);
+        w.Frame(0.05);
+        EXPECT_EQ(tp.triggers, c.enters ? 1 : 0);
+    }
+}
+
+TEST_F(PhysicsTest, RaycastMeetsASphereOnItsSurfaceAndMissesItsBoundsCorner) {
+    eng::GameObject& go = world.CreateObject("Ball");
+    go.transform().setPosition({0, 0, 10});
+    go.transform().setLocalScale(glm::vec3(2.0f));
+    auto& ball = go.AddComponent<eng::SphereCollider>();  // radius 0.5, scaled to 1
+    frames(1);
+    auto hit = world.physics().Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &ball);
+    EXPECT_FLOAT_EQ(hit->distance, 9.0f);
+    EXPECT_FALSE(world.physics().Raycast({0.9f, 0.9f, 0}, {0, 0, 1}));
+    EXPECT_FALSE(world.physics().Raycast({0, 0, 0}, {0, 0, 1}, 8.5f));
+}
+
 }  // namespace

@@ -138,9 +138,9 @@ TEST_P(ChangeMeshTest, MarksEveryVertexWithAChild) {
     for (int i = 0; i < t.childCount(); ++i) {
         const eng::GameObject& marker = t.GetChild(i).gameObject();
         EXPECT_EQ(marker.transform().localPosition(), expected[static_cast<std::size_t>(i)]);
-        const auto* collider = marker.GetComponent<eng::BoxCollider>();
+        const auto* collider = marker.GetComponent<eng::SphereCollider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->size, glm::vec3(0.02f));
+        EXPECT_FLOAT_EQ(collider->radius, 0.01f);
     }
 }
 
