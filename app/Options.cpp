@@ -39,6 +39,15 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_flag("--list-objects", o.listObjects, "print every object path of the game scene");
     app.add_flag("--reset", o.reset, "delete saved progress first");
     app.add_option("--screenshot", screenshot, "window client: write the last frame as PNG");
+    app.footer(
+        "Script lines (T is game seconds since launch; # starts a comment):\n"
+        "  T tap PATH          press the pointer on the object's collider, release next frame\n"
+        "  T tap-screen X Y    the same at pixel X, Y: origin top left, as a --screenshot\n"
+        "                      image shows it\n"
+        "  T drag DX FRAMES    hold the pointer and move it DX pixels over FRAMES frames\n"
+        "  T click PATH        press the screen-space UI button at PATH\n"
+        "  T ads on|off|fail   the stand-in ad network fills, has no fill, or fails\n"
+        "  T quit              stop");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

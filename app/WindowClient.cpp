@@ -72,10 +72,11 @@ int RunWindowClient(GameSession& session, const Options& options) {
             if (ready(device)) audio.attach(eng::ReportSdlMixerAudio(device.get()));
             const eng::WindowInput& in = window->pollEvents();
             if (in.quitRequested) break;
+            eng::Pointer& ptr = world.pointer();
+            // Before the script's taps, which count pixels on this size.
+            ptr.screenSize = glm::vec2(in.widthPx, in.heightPx);
             session.BeforeFrame();
             if (session.quitRequested()) break;
-            eng::Pointer& ptr = world.pointer();
-            ptr.screenSize = glm::vec2(in.widthPx, in.heightPx);
             if (!in.uiWantsPointer) {
                 if (in.primaryHeld || in.primaryPressed || in.primaryReleased) {
                     ptr.position = in.pointer;

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -36,6 +40,47 @@ TEST(GameWindow, TenSecondsShowBeltsAndPizzas) {
     EXPECT_GT(colours.size(), 100u);  // a blank frame has one or two
     EXPECT_GT(dark, w * h / 50);      // four belts
     EXPECT_GT(light, w * h / 200);    // the floor and the pizzas on line 1
+    std::filesystem::remove_all(dir);
+}
+
+// A point read off a screenshot, given to tap-screen, presses the button drawn there: the sound
+// switch at the top right, found by its colour in the top fifth of the picture.
+TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
+    std::random_device rd;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("slicework-window-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string game =
+        std::string(SLICEWORK_BINARY) + " --seconds 2 --data-dir " + dir.string();
+    const auto shot = dir / "shot.png";
+    ASSERT_EQ(std::system((game + " --screenshot " + shot.string() + " 2>/dev/null").c_str()), 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h / 5; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = px + 3 * (y * w + x);
+            if (std::abs(p[0] - 242) < 8 && std::abs(p[1] - 230) < 8 && std::abs(p[2] - 191) < 8) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    stbi_image_free(px);
+    ASSERT_GT(x1 - x0, 40) << "no sound switch in the screenshot";
+    ASSERT_GT(y1 - y0, 20);
+    const auto script = dir / "tap.txt";
+    std::ofstream(script) << "1 tap-screen " << (x0 + x1) / 2 << " " << (y0 + y1) / 2 << "\n";
+    const auto summaryFile = dir / "summary.json";
+    ASSERT_EQ(std::system((game + " --script " + script.string() + " --summary " +
+                           summaryFile.string() + " 2>/dev/null")
+                              .c_str()),
+              0);
+    std::ifstream in(summaryFile);
+    const nlohmann::json summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["buttons"]["UI/SoundOn"]["active"], false);
+    EXPECT_EQ(summary["buttons"]["UI/SoundOff"]["active"], true);
     std::filesystem::remove_all(dir);
 }
 #endif
