@@ -124,11 +124,15 @@ const WindowInput& Window::pollEvents() {
     in.wheel = 0.0f;
 
     int winW = 1, winH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    refreshSize();
+    float sx = 1.0f, sy = 1.0f;
     // Mouse events come in window points; HiDPI drawables have more pixels than points.
-    const float sx = winW > 0 ? static_cast<float>(in.widthPx) / winW : 1.0f;
-    const float sy = winH > 0 ? static_cast<float>(in.heightPx) / winH : 1.0f;
+    auto measure = [&] {
+        SDL_GetWindowSize(window_, &winW, &winH);
+        refreshSize();
+        sx = winW > 0 ? static_cast<float>(in.widthPx) / winW : 1.0f;
+        sy = winH > 0 ? static_cast<float>(in.heightPx) / winH : 1.0f;
+    };
+    measure();
     auto setPointer = [&](int x, int y) {
         in.pointer = {(x + 0.5f) * sx, (winH - (y + 0.5f)) * sy};
     };
@@ -145,6 +149,10 @@ const WindowInput& Window::pollEvents() {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
                         in.quitRequested = true;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        measure();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         in.focused = true;
@@ -180,7 +188,12 @@ const WindowInput& Window::pollEvents() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE && !typing) in.quitRequested = true;
-                if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                     (e.key.keysym.mod & KMOD_ALT))) {
+                    toggleFullscreen();
+                    measure();
+                }
                 break;
             case SDL_MOUSEMOTION:
                 setPointer(e.motion.x, e.motion.y);
@@ -278,7 +291,25 @@ void Window::pace() {
 }
 
 void Window::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    } else {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+            // A window manager makes these moot; without one, they are the fullscreen.
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    refreshSize();
 }
 
 bool Window::fullscreen() const {

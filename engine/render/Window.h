@@ -11,7 +11,11 @@
 //   the caller must keep game time from a real clock, not from frame counts. While the window
 //   cannot be seen (!visible()), skipFrame() in place of drawing and endFrame() paces alike.
 // - Esc or closing the window asks to quit (Esc not while an ImGui text field has the keys);
-//   F11 toggles desktop fullscreen.
+//   F11 or Alt+Enter toggles desktop fullscreen. The window itself is first made to cover the
+//   display, since an X server without a window manager resizes nothing for a fullscreen
+//   request, while SDL reports the display's size all the same.
+// - widthPx/heightPx are the drawable's size, read every frame and on every size change; the
+//   pointer mapping follows them.
 // - Anything made with GL (Renderer, textures) must be destroyed before the Window.
 #include <glm/glm.hpp>
 
@@ -102,6 +106,7 @@ class Window {
     bool imguiSdl_ = false;
     bool imguiGl_ = false;
     bool frameOpen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // kept while fullscreen
     bool vsync_ = false;
     bool throttle_ = true;
     int fastFrames_ = 0;

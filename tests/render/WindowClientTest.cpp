@@ -404,6 +404,50 @@ TEST_F(WindowClient, EscapeAndWindowCloseRequestQuit) {
     EXPECT_TRUE(window->pollEvents().quitRequested);
 }
 
+// A bare X server resizes no window for a fullscreen request: the picture must still fill the
+// window, in and out of fullscreen, whichever key asked.
+TEST_F(WindowClient, FullscreenAndBackDrawOverTheWholeWindow) {
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    RenderList list;
+    list.clearColor = {1.0f, 0.0f, 1.0f, 1.0f};
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        Uint16 mod;
+        int w, h;
+    };
+    const Case cases[] = {{"F11", SDLK_F11, KMOD_NONE, display.w, display.h},
+                          {"F11Back", SDLK_F11, KMOD_NONE, 540, 960},
+                          {"AltEnter", SDLK_RETURN, KMOD_LALT, display.w, display.h},
+                          {"AltEnterBack", SDLK_RETURN, KMOD_LALT, 540, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = SDL_GetWindowID(window->sdlWindow());
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.sym = c.key;
+        key.key.keysym.mod = c.mod;
+        push(key);
+        for (int i = 0; i < 5; ++i) frame(list);
+        const fs::path shot = dir / (std::string(c.name) + ".png");
+        frame(list, shot);
+        EXPECT_EQ(window->widthPx(), c.w);
+        EXPECT_EQ(window->heightPx(), c.h);
+        const Image img = load(shot);
+        ASSERT_EQ(img.w, c.w);
+        ASSERT_EQ(img.h, c.h);
+        for (auto [x, y] :
+             {std::pair{0, 0}, {img.w - 1, 0}, {0, img.h - 1}, {img.w - 1, img.h - 1}}) {
+            const unsigned char* p = img.at(x, y);
+            EXPECT_TRUE(p[0] > 240 && p[1] < 15 && p[2] > 240)
+                << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
+}
+
 TEST_F(WindowClient, MissingFontFallsBackToBuiltInWithOneWarning) {
     int warnings = 0;
     const int id = eng::Log::addObserver([&](eng::LogLevel level, std::string_view line) {
