@@ -4,6 +4,8 @@
 #   ./run.sh test        install, build and run every test (the window test under Xvfb)
 #   ./run.sh test-asan   the same tests built with AddressSanitizer and UBSan (no window test)
 #   ./run.sh bench       build and run the benchmarks, then print every figure beside its target
+#   ./run.sh release     build the Release configuration only (warnings as errors, no tests run)
+# JOBS sets the parallel build and test jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,8 +26,8 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-JOBS=$(nproc)
-build() {  # build DIR [cmake args...]
+JOBS=${JOBS:-$(nproc)}
+build() {  # build DIR [cmake args...]; a later -DCMAKE_BUILD_TYPE wins
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
@@ -40,12 +42,12 @@ case "${1:-play}" in
     ;;
   test)
     install_packages
-    build build
+    build build -DSLICEWORK_WERROR=ON
     ctest --test-dir build --output-on-failure -j "$JOBS"
     ;;
   test-asan)
     install_packages
-    build build-asan -DSLICEWORK_SANITIZE=ON -DSLICEWORK_BENCH=OFF
+    build build-asan -DSLICEWORK_SANITIZE=ON -DSLICEWORK_BENCH=OFF -DSLICEWORK_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE window
     ;;
@@ -56,8 +58,12 @@ case "${1:-play}" in
     # Every benchmark repeated (medians), the real binary timed, then the table of targets.
     ./build/bench/slicework_bench --report "$@"
     ;;
+  release)
+    install_packages
+    build build-release -DCMAKE_BUILD_TYPE=Release -DSLICEWORK_WERROR=ON
+    ;;
   *)
-    echo "usage: ./run.sh play|test|test-asan|bench" >&2
+    echo "usage: ./run.sh play|test|test-asan|bench|release" >&2
     exit 2
     ;;
 esac
