@@ -4,6 +4,7 @@
 #include "engine/core/EngineComponents.h"
 #include "game/delivery/DeliveryComponents.h"
 #include "game/economy/EconomyComponents.h"
+#include "game/input/InputComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/production/ProductionComponents.h"
 #include "game/services/ServicesComponents.h"
@@ -17,4 +18,5 @@ void RegisterGameComponents() {
     RegisterDeliveryComponents(r);
     RegisterPresentationComponents(r);
     RegisterServicesComponents(r);
+    RegisterInputComponents(r);
 }

@@ -11,7 +11,8 @@
 // - A component type must be copyable (Instantiate copies it) and registered before use.
 //   Copy-assignable types also let Instantiate reuse the storage of destroyed copies.
 // - Public void() methods that scene events may call are registered by name:
-//   .method("Open", &Door::Open). Events look them up once, when the scene loads
+//   .method("Open", &Door::Open), and so are methods that take one component by reference
+//   (the event names its object). Events look them up once, when the scene loads
 //   (engine/core/SceneEvent.h).
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -87,31 +88,55 @@ struct FieldInfo {
     std::function<void(Component&, const Remap&)> remap;  // empty when the field holds no refs
 };
 
-// Calls one registered void() member function on a component of its type. Trivially copyable,
-// so events keep it by value and a call costs an indirect call, no lookup.
+// Calls one registered member function on a component of its type: void() or void(A&) with A
+// a component type, whose argument a scene event names by object path. Trivially copyable, so
+// events keep it by value and a call costs an indirect call, no lookup.
 class MethodInvoker {
   public:
     MethodInvoker() = default;
     template <class T>
     static MethodInvoker of(void (T::*member)()) {
         using Member = void (T::*)();
-        static_assert(sizeof(Member) <= kStorage, "member function pointer too large");
-        MethodInvoker m;
-        std::memcpy(m.storage_, &member, sizeof(Member));
-        m.thunk_ = [](Component& c, const unsigned char* s) {
+        MethodInvoker m = store(member);
+        m.thunk_ = [](Component& c, Component*, const unsigned char* s) {
             Member fn;
             std::memcpy(&fn, s, sizeof(Member));
             (static_cast<T&>(c).*fn)();
         };
         return m;
     }
-    // `c` must be of the type the method was registered for.
-    void operator()(Component& c) const { thunk_(c, storage_); }
+    template <class T, class A>
+    requires std::is_base_of_v<Component, A>
+    static MethodInvoker of(void (T::*member)(A&)) {
+        using Member = void (T::*)(A&);
+        MethodInvoker m = store(member);
+        m.thunk_ = [](Component& c, Component* arg, const unsigned char* s) {
+            Member fn;
+            std::memcpy(&fn, s, sizeof(Member));
+            (static_cast<T&>(c).*fn)(static_cast<A&>(*arg));
+        };
+        m.findArgument_ = [](GameObject& go) -> Component* { return go.GetComponent<A>(); };
+        return m;
+    }
+    // `c` must be of the type the method was registered for; `arg` is what findArgument gave,
+    // never null for a method that takes one.
+    void operator()(Component& c, Component* arg = nullptr) const { thunk_(c, arg, storage_); }
     explicit operator bool() const { return thunk_ != nullptr; }
+    bool takesArgument() const { return findArgument_ != nullptr; }
+    // The argument's component on `go`, or nullptr when it has none of that type.
+    Component* findArgument(GameObject& go) const { return findArgument_(go); }
 
   private:
+    template <class Member>
+    static MethodInvoker store(Member member) {
+        static_assert(sizeof(Member) <= kStorage, "member function pointer too large");
+        MethodInvoker m;
+        std::memcpy(m.storage_, &member, sizeof(Member));
+        return m;
+    }
     static constexpr std::size_t kStorage = 2 * sizeof(void*);
-    void (*thunk_)(Component&, const unsigned char*) = nullptr;
+    void (*thunk_)(Component&, Component*, const unsigned char*) = nullptr;
+    Component* (*findArgument_)(GameObject&) = nullptr;
     alignas(void*) unsigned char storage_[kStorage] = {};
 };
 
@@ -169,10 +194,17 @@ class TypeBuilder {
         type_->fields.push_back(std::move(f));
         return *this;
     }
-    // A public void() method that scene events may call by name; it may belong to a base of T.
+    // A public void() or void(Component&) method that scene events may call by name; it may
+    // belong to a base of T.
     template <class B>
     requires std::is_base_of_v<B, T> TypeBuilder& method(std::string name, void (B::*member)()) {
         type_->methods.push_back(MethodInfo{std::move(name), MethodInvoker::of<T>(member)});
+        return *this;
+    }
+    template <class B, class A>
+    requires std::is_base_of_v<B, T> && std::is_base_of_v<Component, A> TypeBuilder& method(
+        std::string name, void (B::*member)(A&)) {
+        type_->methods.push_back(MethodInfo{std::move(name), MethodInvoker::of<T, A>(member)});
         return *this;
     }
 

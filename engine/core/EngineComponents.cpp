@@ -9,6 +9,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
@@ -40,6 +41,9 @@ void RegisterEngineComponents() {
         .field("texture", &MeshRenderer::texture)
         .field("textureScale", &MeshRenderer::textureScale)
         .field("material", &MeshRenderer::material);
+    r.add<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("size", &SpriteRenderer::size);
     r.add<MeshFilter>("MeshFilter")
         .field("shape", &MeshFilter::shape)
         .field("vertices", &MeshFilter::vertices);

@@ -14,9 +14,11 @@ struct EnumNames<Shape> {
 };
 template <>
 struct EnumNames<TextureId> {
-    static constexpr std::array<std::string_view, 11> names{"None",     "Belt",    "Box0", "Box1",
-                                                            "Box2",     "Box3",    "Box4", "Box5",
-                                                            "Toppings", "Checker", "Count"};
+    static constexpr std::array<std::string_view, 18> names{
+        "None",         "Belt",       "Box0",        "Box1",          "Box2",
+        "Box3",         "Box4",       "Box5",        "Toppings",      "Checker",
+        "SpriteUnlock", "SpriteLock", "SpriteVideo", "SpriteUpgrade", "SpriteUpgradeOff",
+        "SpriteMax",    "SpriteVideoIcon", "Count"};
 };
 template <>
 struct EnumNames<ParticleStopAction> {

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class World;
+
 struct Ray {
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, -1.0f};
@@ -21,6 +23,12 @@ class Camera : public Component {
     Ray ScreenPointToRay(const glm::vec2& screen, const glm::vec2& screenSize) const;
     // Pixels, origin bottom left; z is the distance in front of the camera.
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, const glm::vec2& screenSize) const;
+    // The inverse: pixel x, y and a distance z in front of the camera to a world point.
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen, const glm::vec2& screenSize) const;
+
+    // The scene's main camera: the first active, enabled one in scene order (the one drawn
+    // from), or nullptr.
+    static Camera* main(const World& world);
 };
 
 }  // namespace eng

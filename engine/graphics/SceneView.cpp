@@ -8,10 +8,12 @@
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScreenHit.h"
 
 namespace eng {
 
@@ -67,14 +69,24 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
                 out.rects.push_back(RectItem{b->screenMin, b->screenMax, col});
             } else if (auto* img = dynamic_cast<const Image*>(comp)) {
-                const Transform& t = o->transform();
-                const glm::vec2 centre = glm::vec2(t.position()) / kCanvasSize;
-                const glm::vec2 half = 0.5f * img->size * glm::vec2(t.lossyScale()) / kCanvasSize;
-                const float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
-                if (fill <= 0.0f) continue;
-                const glm::vec2 min = centre - half;
-                const glm::vec2 max{min.x + 2.0f * half.x * fill, centre.y + half.y};
-                out.rects.push_back(RectItem{min, max, img->color});
+                const ScreenRect r = ImageScreenRect(*img);
+                if (r.min == r.max) continue;
+                out.rects.push_back(RectItem{r.min, r.max, img->color});
+            } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
+                if (sprite->sprite.texture == TextureId::None || !camera) continue;
+                // Turned to face the camera: the unit quad lies in x-z facing +y.
+                const glm::vec3 scale = o->transform().lossyScale();
+                glm::mat4 m = glm::translate(glm::mat4(1.0f), o->transform().position());
+                m *= glm::mat4_cast(camera->transform().rotation());
+                m = glm::rotate(m, glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+                m = glm::scale(m, glm::vec3(sprite->size.x * scale.x, 1.0f,
+                                            sprite->size.y * scale.y));
+                DrawItem item;
+                item.model = m;
+                item.shape = Shape::Quad;
+                item.color = sprite->sprite.color;
+                item.texture = sprite->sprite.texture;
+                out.items.push_back(item);
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<const Camera*>(comp)) {
                     camera = cam;

@@ -14,6 +14,9 @@ struct Pointer {
     bool released = false;  // went up this frame
     int touchCount() const { return held || released ? 1 : 0; }
     float axisMouseX = 0.0f;  // horizontal movement this frame, in the engine's "Mouse X" units
+    // Off: only the first finger counts, a second one makes no events of its own. The window
+    // client's touch input follows its first finger either way.
+    bool multiTouchEnabled = true;
 
     void beginFrame() {
         pressed = false;

@@ -25,6 +25,14 @@ enum class TextureId : std::uint8_t {
     Box5,
     Toppings,  // scattered dots for the topping form
     Checker,   // floors
+    // Round badges for in-world buttons, transparent around the badge.
+    SpriteUnlock,      // can be bought: open padlock on green
+    SpriteLock,        // too dear: closed padlock on grey
+    SpriteVideo,       // free with a video: play mark on orange
+    SpriteUpgrade,     // upgrade can be bought: arrow on green
+    SpriteUpgradeOff,  // upgrade too dear: arrow on grey
+    SpriteMax,         // every level bought: star on gold
+    SpriteVideoIcon,   // small play mark beside a button
     Count
 };
 

@@ -284,6 +284,129 @@ Canvas checker() {
     return c;
 }
 
+// Signed distance to a rounded box of half size `half` and corner radius `r`, centred at c.
+float roundedBox(glm::vec2 p, glm::vec2 c, glm::vec2 half, float r) {
+    const glm::vec2 q = glm::abs(p - c) - half + glm::vec2(r);
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+// Signed distance to the triangle a, b, c (counter-clockwise).
+float triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    float d = -1e9f;
+    const glm::vec2 v[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 e = v[(i + 1) % 3] - v[i];
+        const glm::vec2 n = glm::normalize(glm::vec2(e.y, -e.x));
+        d = std::max(d, glm::dot(p - v[i], n));
+    }
+    return d;
+}
+
+// A round badge with a light rim and a soft shadow below, transparent outside.
+Canvas badge(glm::vec3 fill, float radius = 0.44f) {
+    const int size = 128;
+    const float texel = 1.0f / size;
+    Canvas c(size, size, glm::vec4(fill, 0.0f));
+    const glm::vec2 centre{0.5f, 0.52f};
+    c.paint({0.0f, 0.0f, 0.0f, 0.35f},
+            [&](glm::vec2 p) { return circle(p, centre - glm::vec2(0.0f, 0.03f), radius, texel * 3); });
+    c.paint(glm::vec4(glm::vec3(1.0f), 1.0f), [&](glm::vec2 p) { return circle(p, centre, radius, texel); });
+    c.paint(glm::vec4(fill, 1.0f), [&](glm::vec2 p) { return circle(p, centre, radius - 0.05f, texel); });
+    // A lighter upper half reads as a raised button.
+    c.paint(glm::vec4(glm::min(fill + glm::vec3(0.12f), glm::vec3(1.0f)), 0.6f), [&](glm::vec2 p) {
+        return circle(p, centre, radius - 0.05f, texel) * (p.y > centre.y ? 1.0f : 0.0f);
+    });
+    return c;
+}
+
+void padlock(Canvas& c, bool open, glm::vec4 ink) {
+    const float texel = 1.0f / static_cast<float>(c.w);
+    const glm::vec2 body{0.5f, 0.42f};
+    const glm::vec2 shackle = open ? glm::vec2(0.60f, 0.62f) : glm::vec2(0.5f, 0.58f);
+    c.paint(ink, [&](glm::vec2 p) {
+        // Only the upper half of the ring: the body covers the rest.
+        const float r = ring(p, shackle, 0.11f, 0.03f, texel);
+        return p.y > shackle.y - 0.02f ? r : (std::abs(p.x - shackle.x) > 0.08f ? r : 0.0f);
+    });
+    c.paint(ink, [&](glm::vec2 p) {
+        return edge(roundedBox(p, body, {0.17f, 0.13f}, 0.03f), texel);
+    });
+    c.paint({0.15f, 0.15f, 0.15f, 0.8f}, [&](glm::vec2 p) { return circle(p, body, 0.03f, texel); });
+}
+
+void playMark(Canvas& c, glm::vec2 centre, float s, glm::vec4 ink) {
+    const float texel = 1.0f / static_cast<float>(c.w);
+    c.paint(ink, [&](glm::vec2 p) {
+        return edge(triangle(p, centre + glm::vec2(-0.6f * s, -0.7f * s),
+                             centre + glm::vec2(0.8f * s, 0.0f),
+                             centre + glm::vec2(-0.6f * s, 0.7f * s)),
+                    texel);
+    });
+}
+
+void upArrow(Canvas& c, glm::vec4 ink) {
+    const float texel = 1.0f / static_cast<float>(c.w);
+    c.paint(ink, [&](glm::vec2 p) {
+        return edge(triangle(p, {0.28f, 0.52f}, {0.72f, 0.52f}, {0.5f, 0.78f}), texel);
+    });
+    c.paint(ink, [&](glm::vec2 p) { return edge(roundedBox(p, {0.5f, 0.4f}, {0.09f, 0.14f}, 0.02f), texel); });
+}
+
+void star(Canvas& c, glm::vec4 ink) {
+    const float texel = 1.0f / static_cast<float>(c.w);
+    const glm::vec2 centre{0.5f, 0.52f};
+    c.paint(ink, [&](glm::vec2 p) {
+        const glm::vec2 d = p - centre;
+        const float a = std::atan2(d.y, d.x) - kPi / 2.0f;
+        // Five points: the radius swings between the inner and outer one.
+        const float k = std::cos(a * 5.0f) * 0.5f + 0.5f;
+        const float r = 0.13f + 0.14f * std::pow(k, 1.5f);
+        return edge(glm::length(d) - r, texel);
+    });
+}
+
+Canvas spriteLook(TextureId id) {
+    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    const glm::vec3 green{0.2f, 0.66f, 0.26f}, grey{0.5f, 0.52f, 0.55f};
+    switch (id) {
+        case TextureId::SpriteUnlock: {
+            Canvas c = badge(green);
+            padlock(c, true, white);
+            return c;
+        }
+        case TextureId::SpriteLock: {
+            Canvas c = badge(grey);
+            padlock(c, false, {0.88f, 0.88f, 0.88f, 1.0f});
+            return c;
+        }
+        case TextureId::SpriteVideo: {
+            Canvas c = badge({0.95f, 0.55f, 0.1f});
+            playMark(c, {0.52f, 0.52f}, 0.2f, white);
+            return c;
+        }
+        case TextureId::SpriteUpgrade: {
+            Canvas c = badge(green);
+            upArrow(c, white);
+            return c;
+        }
+        case TextureId::SpriteUpgradeOff: {
+            Canvas c = badge(grey);
+            upArrow(c, {0.85f, 0.85f, 0.85f, 1.0f});
+            return c;
+        }
+        case TextureId::SpriteMax: {
+            Canvas c = badge({0.93f, 0.72f, 0.1f});
+            star(c, white);
+            return c;
+        }
+        default: {
+            Canvas c = badge({0.85f, 0.15f, 0.15f}, 0.4f);
+            playMark(c, {0.53f, 0.52f}, 0.2f, white);
+            return c;
+        }
+    }
+}
+
 }  // namespace
 
 TextureImage makeTexture(TextureId id) {
@@ -301,6 +424,14 @@ TextureImage makeTexture(TextureId id) {
             return toppings().image();
         case TextureId::Checker:
             return checker().image();
+        case TextureId::SpriteUnlock:
+        case TextureId::SpriteLock:
+        case TextureId::SpriteVideo:
+        case TextureId::SpriteUpgrade:
+        case TextureId::SpriteUpgradeOff:
+        case TextureId::SpriteMax:
+        case TextureId::SpriteVideoIcon:
+            return spriteLook(id).image();
         case TextureId::None:
         case TextureId::Count:
             break;
@@ -346,7 +477,7 @@ std::vector<std::vector<TextureImage>> makeAllTextures() {
 }
 
 bool textureHasAlpha(TextureId id) {
-    return id == TextureId::Toppings;
+    return id == TextureId::Toppings || id >= TextureId::SpriteUnlock;
 }
 
 }  // namespace eng

@@ -9,15 +9,44 @@
 #include "game/economy/SaveData.h"
 #include "game/economy/StartSceneLoader.h"
 #include "game/economy/UnlockButton.h"
+#include "game/economy/UnlockMainMachine.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
 
 void RegisterEconomyComponents(eng::ComponentRegistry& r) {
-    r.add<UnlockButton>("UnlockButton").field("Price", &UnlockButton::Price);
-    r.add<UpdateButton>("UpdateButton");
+    r.add<UnlockButton>("UnlockButton")
+        .field("unlockWithVideo", &UnlockButton::unlockWithVideo)
+        .field("watchVideoIcon", &UnlockButton::watchVideoIcon)
+        .field("linked", &UnlockButton::linked)
+        .field("Unlock", &UnlockButton::Unlock)
+        .field("Lock", &UnlockButton::Lock)
+        .field("watchVideo", &UnlockButton::watchVideo)
+        .field("Price", &UnlockButton::Price)
+        .field("text", &UnlockButton::text)
+        .field("_event", &UnlockButton::_event)
+        .method("WatchVideoSuccess", &UnlockButton::WatchVideoSuccess);
+    r.add<UnlockMainMachine>("UnlockMainMachine")
+        .field("_Assembly", &UnlockMainMachine::_Assembly);
+    r.add<UpdateButton>("UpdateButton")
+        .field("unlockWithVideo", &UpdateButton::unlockWithVideo)
+        .field("watchVideoIcon", &UpdateButton::watchVideoIcon)
+        .field("buttonUpdateList", &UpdateButton::buttonUpdateList)
+        .field("_machine", &UpdateButton::_machine)
+        .field("Price", &UpdateButton::Price)
+        .field("text", &UpdateButton::text)
+        .field("counter", &UpdateButton::counter)
+        .field("assembly", &UpdateButton::assembly)
+        .field("machineTYpe", &UpdateButton::machineTYpe)
+        .field("LinkedObject", &UpdateButton::LinkedObject)
+        .method("WatchVideoSuccess", &UpdateButton::WatchVideoSuccess);
     r.add<UpdateAssemblyButton>("UpdateAssemblyButton")
+        .field("buttonUpdateList", &UpdateAssemblyButton::buttonUpdateList)
+        .field("assembly", &UpdateAssemblyButton::assembly)
+        .field("Price", &UpdateAssemblyButton::Price)
+        .field("priceToUpdate", &UpdateAssemblyButton::priceToUpdate)
+        .field("text", &UpdateAssemblyButton::text)
         .field("counter", &UpdateAssemblyButton::counter)
-        .field("priceToUpdate", &UpdateAssemblyButton::priceToUpdate);
+        .field("_Assemblies", &UpdateAssemblyButton::_Assemblies);
     r.add<CoinManager>("CoinManager")
         .field("coinMultiplayer", &CoinManager::coinMultiplayer)
         .field("coinText", &CoinManager::coinText)
@@ -36,8 +65,15 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
         .field("assemblyLine_Machine_Unlock_Buttons_Price",
                &PizzaAssemblyLineEconomy::assemblyLine_Machine_Unlock_Buttons_Price)
         .field("assemblyLine_SpeedUpgrade_Price",
-               &PizzaAssemblyLineEconomy::assemblyLine_SpeedUpgrade_Price);
-    r.add<SaveData>("SaveData");
+               &PizzaAssemblyLineEconomy::assemblyLine_SpeedUpgrade_Price)
+        .method("UpgradeUnlockPrice", &PizzaAssemblyLineEconomy::UpgradeUnlockPrice)
+        .method("UpgradeUnlockAssemblyButton",
+                &PizzaAssemblyLineEconomy::UpgradeUnlockAssemblyButton)
+        .method("UpgardeAssemblySpeed", &PizzaAssemblyLineEconomy::UpgardeAssemblySpeed);
+    r.add<SaveData>("SaveData")
+        .field("machineSavers", &SaveData::machineSavers)
+        .field("mainMachines", &SaveData::mainMachines)
+        .field("UnlockButtons", &SaveData::UnlockButtons);
     r.add<StartSceneLoader>("StartSceneLoader")
         .field("gameSceneIndex", &StartSceneLoader::gameSceneIndex);
     r.add<MoneyDisplay>("MoneyDisplay").field("moneySprite", &MoneyDisplay::moneySprite);

@@ -1,11 +1,41 @@
 #pragma once
-// An assembly-line speed upgrade button: its place in the price list and the published price.
+// An in-world line upgrade button: each level bought raises the line's speed level, which is
+// stored; after the second level it goes. Its look and label change only at its start and after
+// a tap, never with the balance in between.
+// - `priceToUpdate` is a figure the line's economy publishes; the button neither shows nor
+//   charges it: it charges its own `Price` list.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "game/economy/ButtonUpdateState.h"
+#include "game/production/Assemblies.h"
+#include "game/production/UpdateAssembly.h"
 
 class UpdateAssemblyButton : public eng::Component {
   public:
-    std::int32_t counter = 0;
+    std::vector<ButtonUpdateCondition> buttonUpdateList;
+    eng::Ref<UpdateAssembly> assembly;
+    std::vector<float> Price;
     float priceToUpdate = 0.0f;
+    eng::Ref<eng::Label> text;
+    ButtonUpdateState currentButtonState = ButtonUpdateState::NotUpgrade;
+    eng::Ref<eng::SpriteRenderer> _SpriteRenderer;
+    std::int32_t counter = 0;
+    Assemblies _Assemblies = Assemblies::Assembly1;
+
+    void Start() override;
+    void isPressed();
+    void updateText();
+
+  private:
+    int priceCount() const { return static_cast<int>(Price.size()); }
+    void ApplyAssemblyLineStartingPrice();
+    void ChangeButtonState();
+    void UpdateButtonState(ButtonUpdateState state);
+    void ApplyPrice();
+    eng::Routine pressRoutine();
 };

@@ -1,5 +1,55 @@
 #pragma once
-// An in-world machine or line upgrade button.
-#include "engine/core/Component.h"
+// An in-world machine upgrade button: each level bought lowers its machine's pizza-skip by one,
+// walking a list of prices, until the machine serves every pizza and the button goes.
+// - `counter` is the index of the next price; the restore pass sets it before the first frame,
+//   and the start clamps it into the list when the machine has a stored value.
+// - The look and label follow the balance every frame. Too dear with the video option on, the
+//   video icon shows; a tap plays the rewarded video and grants a level free when it closes.
+// - Taps are not blocked: two taps in two frames buy two levels when the balance covers both.
+#include <cstdint>
+#include <vector>
 
-class UpdateButton : public eng::Component {};
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "game/economy/ButtonUpdateState.h"
+#include "game/economy/MachineType.h"
+#include "game/production/Assemblies.h"
+#include "game/production/UpdateMachine.h"
+
+class UpdateButton : public eng::Component {
+  public:
+    bool unlockWithVideo = true;
+    eng::Ref<eng::GameObject> watchVideoIcon;
+    std::vector<ButtonUpdateCondition> buttonUpdateList;
+    eng::Ref<UpdateMachine> _machine;
+    std::vector<float> Price;
+    eng::Ref<eng::Label> text;
+    eng::Ref<eng::SpriteRenderer> _SpriteRenderer;
+    std::int32_t counter = 0;
+    Assemblies assembly = Assemblies::Assembly1;
+    MachineType machineTYpe = MachineType::Dough;
+    eng::Ref<eng::GameObject> LinkedObject;
+
+    void Start() override;
+    void Update() override;
+
+    void isPressed();
+    void WatchVideoSuccess();
+    void ChangeUpdateValue(int _counter);
+    void updateText();
+
+  private:
+    int priceCount() const { return static_cast<int>(Price.size()); }
+    void ChangeButtonState();
+    void UpdateButtonState(ButtonUpdateState state);
+    void ApplyPrice();
+    eng::Routine pressRoutine();
+    void askForVideo();
+    void videoClosed();
+    void noVideo();
+
+    bool videoAsked_ = false;  // one request at a time
+};

@@ -30,8 +30,10 @@ void PizzaAssemblyLine::Start() {
     hub.EnablePizzaAssemblyLine();
     ++hub.PizzaAssemblyLinesCount;
     hub.ReArrangePizzaBoxesOnAddingNewAssemblyLine();
+    // The stored level counts the upgrades bought, so it adds to the scene's base level: a
+    // restart keeps the speed that was paid for.
     const int saved = SaveData::Instance->GetAssemblyUnlockSpeed(_Assemblies);
-    if (saved != 0) pizzaControllingSlider = static_cast<float>(saved);
+    if (saved != 0) pizzaControllingSlider += static_cast<float>(saved);
     ApplyMultiplierSpeed();
 }
 

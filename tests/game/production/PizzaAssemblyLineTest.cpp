@@ -93,13 +93,14 @@ TEST_F(LineTest, SpeedLevelZeroReleasesNothingAndTheBeltStands) {
     EXPECT_EQ(line->carryingMachine->mainTextureOffset.y, 0.0f);
 }
 
-TEST_F(LineTest, SavedLevelReplacesTheSceneLevelAndScalesOnce) {
+// The stored level counts upgrades bought: a restart must not lose the speed paid for.
+TEST_F(LineTest, SavedLevelAddsToTheSceneLevelAndScalesOnce) {
     load(0.5f, 0.25f, 1.0f);
     gw.prefs().SetInt("Assembly1Speed", 2);
     gw.steps(1);
-    EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 2.0f);
-    EXPECT_FLOAT_EQ(line->pizzaMovingSpeed, 1.0f);
-    EXPECT_FLOAT_EQ(line->waitToMoveNextPizza, 0.125f);
+    EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 3.0f);
+    EXPECT_FLOAT_EQ(line->pizzaMovingSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(line->waitToMoveNextPizza, 0.25f / 3.0f);
     EXPECT_FLOAT_EQ(other->pizzaControllingSlider, 1.0f);
 }
 

@@ -1,0 +1,126 @@
+#include "game/economy/UpdateButton.h"
+
+#include "engine/core/World.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/MoneyFormat.h"
+#include "game/economy/SaveData.h"
+#include "game/presentation/SoundManager.h"
+#include "game/services/MornvaleSDKManager.h"
+
+namespace {
+
+constexpr const char* kMax = "MAX";
+
+}  // namespace
+
+void UpdateButton::Start() {
+    if (!LinkedObject->activeInHierarchy()) gameObject().SetActive(false);
+    _SpriteRenderer = GetComponent<eng::SpriteRenderer>();
+    if (SaveData::Instance->GetUnlockMachine(assembly, machineTYpe) != 0) {
+        if (counter >= priceCount()) counter = priceCount() - 1;
+    } else {
+        counter = 0;
+    }
+    ChangeButtonState();
+}
+
+void UpdateButton::Update() {
+    ChangeButtonState();
+}
+
+void UpdateButton::updateText() {
+    if (counter == priceCount()) {
+        text->text = kMax;
+        return;
+    }
+    FormatMoney(Price.at(static_cast<std::size_t>(counter)), MoneyVariant::UpgradePrice,
+                text->text);
+}
+
+void UpdateButton::ChangeUpdateValue(int _counter) {
+    counter = _counter;
+    updateText();
+}
+
+void UpdateButton::ChangeButtonState() {
+    ButtonUpdateState state;
+    if (counter == priceCount()) {
+        state = ButtonUpdateState::Max;
+        text->text = kMax;
+    } else {
+        updateText();
+        const float price = Price.at(static_cast<std::size_t>(counter));
+        state = price <= CoinManager::instance->GetTotalCoins() ? ButtonUpdateState::Upgrade
+                                                                : ButtonUpdateState::NotUpgrade;
+    }
+    UpdateButtonState(state);
+}
+
+void UpdateButton::UpdateButtonState(ButtonUpdateState state) {
+    const bool icon = unlockWithVideo && state == ButtonUpdateState::NotUpgrade;
+    watchVideoIcon->SetActive(icon);
+    std::size_t look = 0;
+    switch (state) {
+        case ButtonUpdateState::Max:
+            look = 2;
+            break;
+        case ButtonUpdateState::Upgrade:
+            look = 1;
+            break;
+        case ButtonUpdateState::NotUpgrade:
+            look = watchVideoIcon->activeInHierarchy() ? 1 : 0;
+            break;
+    }
+    _SpriteRenderer->sprite = buttonUpdateList.at(look).sprite;
+}
+
+void UpdateButton::isPressed() {
+    SoundManager::Instance->SFXPlayingSound("buttonSound");
+    world().StartRoutine(*this, pressRoutine());
+}
+
+eng::Routine UpdateButton::pressRoutine() {
+    ApplyPrice();
+    co_await eng::WaitForSeconds(0.5);
+}
+
+void UpdateButton::ApplyPrice() {
+    if (counter == priceCount()) return;
+    const float price = Price.at(static_cast<std::size_t>(counter));
+    const float balance = CoinManager::instance->GetTotalCoins();
+    if (unlockWithVideo && balance < price) {
+        askForVideo();
+        return;
+    }
+    if (balance < price) return;
+    CoinManager::instance->SubtractCoin(price);
+    ++counter;
+    updateText();
+    if (!_machine->UpdateMachineSpeed()) gameObject().SetActive(false);
+}
+
+void UpdateButton::askForVideo() {
+    if (videoAsked_) return;
+    videoAsked_ = true;
+    MornvaleSDKManager::_instance->ShowRewardedVideo(
+        MornvaleSDK::Data::UnlockItem, eng::Callback::member<&UpdateButton::videoClosed>(this),
+        eng::Callback::member<&UpdateButton::noVideo>(this));
+}
+
+void UpdateButton::videoClosed() {
+    videoAsked_ = false;
+    // Bought to the end while the video ran: nothing left to grant.
+    if (counter >= priceCount() || !gameObject().activeInHierarchy()) return;
+    WatchVideoSuccess();
+}
+
+void UpdateButton::noVideo() {
+    videoAsked_ = false;
+}
+
+void UpdateButton::WatchVideoSuccess() {
+    const bool r = _machine->UpdateMachineSpeed();
+    ++counter;
+    updateText();
+    if (!r) gameObject().SetActive(false);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Registers the player input components with the component registry.
+namespace eng {
+class ComponentRegistry;
+}
+
+void RegisterInputComponents(eng::ComponentRegistry& r);
