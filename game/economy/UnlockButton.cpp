@@ -15,6 +15,9 @@ void UnlockButton::Start() {
 }
 
 void UnlockButton::Update() {
+    // The price operations may change Price after the start: the label must show what a tap
+    // charges.
+    if (Price != shownPrice_) updateText();
     ChnageSprite();
 }
 
@@ -27,6 +30,7 @@ bool UnlockButton::CheckIsAllLinkedOn() const {
 
 void UnlockButton::updateText() {
     FormatMoney(Price, MoneyVariant::UnlockPrice, text->text);
+    shownPrice_ = Price;
 }
 
 void UnlockButton::ChnageSprite() {

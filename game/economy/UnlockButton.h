@@ -3,7 +3,8 @@
 // and fires `_event`, whose scene listeners do the unlocking (switch the machine on and the
 // button off). Too dear with a video offered and ready, it takes the video look; a tap then
 // plays the rewarded video, and the unlock is granted free when the video closes.
-// - The price label is written at start only: a later price shows after the next load.
+// - The price label is written at start and again whenever Price has changed, so it always
+//   shows what a tap charges.
 // - The look follows the balance and the video's readiness every frame.
 // - Once granted, the collider stays off until the scene loads again: no second payment.
 #include <string>
@@ -50,4 +51,5 @@ class UnlockButton : public eng::Component {
     void disableOwnCollider();
 
     bool videoAsked_ = false;  // one request at a time
+    float shownPrice_ = 0.0f;
 };
