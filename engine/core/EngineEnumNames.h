@@ -14,11 +14,24 @@ struct EnumNames<Shape> {
 };
 template <>
 struct EnumNames<TextureId> {
-    static constexpr std::array<std::string_view, 18> names{
-        "None",         "Belt",       "Box0",        "Box1",          "Box2",
-        "Box3",         "Box4",       "Box5",        "Toppings",      "Checker",
-        "SpriteUnlock", "SpriteLock", "SpriteVideo", "SpriteUpgrade", "SpriteUpgradeOff",
-        "SpriteMax",    "SpriteVideoIcon", "Count"};
+    static constexpr std::array<std::string_view, 18> names{"None",
+                                                            "Belt",
+                                                            "Box0",
+                                                            "Box1",
+                                                            "Box2",
+                                                            "Box3",
+                                                            "Box4",
+                                                            "Box5",
+                                                            "Toppings",
+                                                            "Checker",
+                                                            "SpriteUnlock",
+                                                            "SpriteLock",
+                                                            "SpriteVideo",
+                                                            "SpriteUpgrade",
+                                                            "SpriteUpgradeOff",
+                                                            "SpriteMax",
+                                                            "SpriteVideoIcon",
+                                                            "Count"};
 };
 template <>
 struct EnumNames<ParticleStopAction> {

@@ -7,7 +7,8 @@ namespace eng {
 void SceneEventListener::Invoke() const {
     if (!type) {
         GameObject* go = object.tryGet();
-        if (!go) throw MissingReferenceError("scene event: the object of " + describe() + " is gone");
+        if (!go)
+            throw MissingReferenceError("scene event: the object of " + describe() + " is gone");
         go->SetActive(active);
         return;
     }
@@ -18,8 +19,7 @@ void SceneEventListener::Invoke() const {
     if (invoke.takesArgument()) {
         Component* a = argument.tryGet();
         if (!a) {
-            throw MissingReferenceError("scene event: the argument of " + describe() +
-                                        " is gone");
+            throw MissingReferenceError("scene event: the argument of " + describe() + " is gone");
         }
         invoke(*c, a);
         return;

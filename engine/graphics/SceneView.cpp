@@ -79,8 +79,8 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 glm::mat4 m = glm::translate(glm::mat4(1.0f), o->transform().position());
                 m *= glm::mat4_cast(camera->transform().rotation());
                 m = glm::rotate(m, glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-                m = glm::scale(m, glm::vec3(sprite->size.x * scale.x, 1.0f,
-                                            sprite->size.y * scale.y));
+                m = glm::scale(m,
+                               glm::vec3(sprite->size.x * scale.x, 1.0f, sprite->size.y * scale.y));
                 DrawItem item;
                 item.model = m;
                 item.shape = Shape::Quad;

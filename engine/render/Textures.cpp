@@ -308,10 +308,13 @@ Canvas badge(glm::vec3 fill, float radius = 0.44f) {
     const float texel = 1.0f / size;
     Canvas c(size, size, glm::vec4(fill, 0.0f));
     const glm::vec2 centre{0.5f, 0.52f};
-    c.paint({0.0f, 0.0f, 0.0f, 0.35f},
-            [&](glm::vec2 p) { return circle(p, centre - glm::vec2(0.0f, 0.03f), radius, texel * 3); });
-    c.paint(glm::vec4(glm::vec3(1.0f), 1.0f), [&](glm::vec2 p) { return circle(p, centre, radius, texel); });
-    c.paint(glm::vec4(fill, 1.0f), [&](glm::vec2 p) { return circle(p, centre, radius - 0.05f, texel); });
+    c.paint({0.0f, 0.0f, 0.0f, 0.35f}, [&](glm::vec2 p) {
+        return circle(p, centre - glm::vec2(0.0f, 0.03f), radius, texel * 3);
+    });
+    c.paint(glm::vec4(glm::vec3(1.0f), 1.0f),
+            [&](glm::vec2 p) { return circle(p, centre, radius, texel); });
+    c.paint(glm::vec4(fill, 1.0f),
+            [&](glm::vec2 p) { return circle(p, centre, radius - 0.05f, texel); });
     // A lighter upper half reads as a raised button.
     c.paint(glm::vec4(glm::min(fill + glm::vec3(0.12f), glm::vec3(1.0f)), 0.6f), [&](glm::vec2 p) {
         return circle(p, centre, radius - 0.05f, texel) * (p.y > centre.y ? 1.0f : 0.0f);
@@ -331,16 +334,17 @@ void padlock(Canvas& c, bool open, glm::vec4 ink) {
     c.paint(ink, [&](glm::vec2 p) {
         return edge(roundedBox(p, body, {0.17f, 0.13f}, 0.03f), texel);
     });
-    c.paint({0.15f, 0.15f, 0.15f, 0.8f}, [&](glm::vec2 p) { return circle(p, body, 0.03f, texel); });
+    c.paint({0.15f, 0.15f, 0.15f, 0.8f},
+            [&](glm::vec2 p) { return circle(p, body, 0.03f, texel); });
 }
 
 void playMark(Canvas& c, glm::vec2 centre, float s, glm::vec4 ink) {
     const float texel = 1.0f / static_cast<float>(c.w);
     c.paint(ink, [&](glm::vec2 p) {
-        return edge(triangle(p, centre + glm::vec2(-0.6f * s, -0.7f * s),
-                             centre + glm::vec2(0.8f * s, 0.0f),
-                             centre + glm::vec2(-0.6f * s, 0.7f * s)),
-                    texel);
+        return edge(
+            triangle(p, centre + glm::vec2(-0.6f * s, -0.7f * s),
+                     centre + glm::vec2(0.8f * s, 0.0f), centre + glm::vec2(-0.6f * s, 0.7f * s)),
+            texel);
     });
 }
 
@@ -349,7 +353,9 @@ void upArrow(Canvas& c, glm::vec4 ink) {
     c.paint(ink, [&](glm::vec2 p) {
         return edge(triangle(p, {0.28f, 0.52f}, {0.72f, 0.52f}, {0.5f, 0.78f}), texel);
     });
-    c.paint(ink, [&](glm::vec2 p) { return edge(roundedBox(p, {0.5f, 0.4f}, {0.09f, 0.14f}, 0.02f), texel); });
+    c.paint(ink, [&](glm::vec2 p) {
+        return edge(roundedBox(p, {0.5f, 0.4f}, {0.09f, 0.14f}, 0.02f), texel);
+    });
 }
 
 void star(Canvas& c, glm::vec4 ink) {

@@ -22,7 +22,6 @@ struct ButtonUpdateCondition {
 
 template <>
 struct eng::RecordFields<ButtonUpdateCondition> {
-    static constexpr std::tuple fields{
-        eng::RecordField{"sprite", &ButtonUpdateCondition::sprite},
-        eng::RecordField{"state", &ButtonUpdateCondition::state}};
+    static constexpr std::tuple fields{eng::RecordField{"sprite", &ButtonUpdateCondition::sprite},
+                                       eng::RecordField{"state", &ButtonUpdateCondition::state}};
 };

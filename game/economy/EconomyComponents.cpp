@@ -25,8 +25,7 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
         .field("text", &UnlockButton::text)
         .field("_event", &UnlockButton::_event)
         .method("WatchVideoSuccess", &UnlockButton::WatchVideoSuccess);
-    r.add<UnlockMainMachine>("UnlockMainMachine")
-        .field("_Assembly", &UnlockMainMachine::_Assembly);
+    r.add<UnlockMainMachine>("UnlockMainMachine").field("_Assembly", &UnlockMainMachine::_Assembly);
     r.add<UpdateButton>("UpdateButton")
         .field("unlockWithVideo", &UpdateButton::unlockWithVideo)
         .field("watchVideoIcon", &UpdateButton::watchVideoIcon)

@@ -94,8 +94,9 @@ void SaveData::restoreMachine(const MachineSaver& saver) {
     // Once the line has been sped up, locked machines carry a raised pizza-skip too, so only
     // the flag proves an unlock.
     const bool unlocked =
-        L != 0 ? world().prefs().GetInt(MachineUnlockedKey(saver.assembly, saver.machineType), 0) != 0
-               : V != 0;
+        L != 0
+            ? world().prefs().GetInt(MachineUnlockedKey(saver.assembly, saver.machineType), 0) != 0
+            : V != 0;
     eng::GameObject& machine = *saver.machine;
     UnlockButton& unlockButton = *saver.unlockButton;
     UpdateButton* updateButton = saver.updateButton.tryGet();

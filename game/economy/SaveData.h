@@ -19,7 +19,7 @@ class SaveData : public eng::Component {
     static inline eng::Ref<SaveData> Instance;
 
     std::vector<MachineSaver> machineSavers;
-    std::vector<eng::Ref<eng::GameObject>> mainMachines;  // lines 2, 3 and 4
+    std::vector<eng::Ref<eng::GameObject>> mainMachines;   // lines 2, 3 and 4
     std::vector<eng::Ref<eng::GameObject>> UnlockButtons;  // lines 2, 3 and 4
 
     void Awake() override;

@@ -41,8 +41,7 @@ void UnlockButton::ChnageSprite() {
         activeAdsButton = false;
     } else if (unlockWithVideo) {
         activeAdsButton = true;
-        renderer.sprite =
-            MornvaleSDKManager::_instance->IsRewardedAvailable() ? watchVideo : Lock;
+        renderer.sprite = MornvaleSDKManager::_instance->IsRewardedAvailable() ? watchVideo : Lock;
     } else {
         renderer.sprite = Lock;
         activeAdsButton = false;
