@@ -10,6 +10,9 @@
 #include "game/GameComponents.h"
 #include "game/delivery/Delivered.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/UnlockButton.h"
+#include "game/economy/UpdateAssemblyButton.h"
+#include "game/economy/UpdateButton.h"
 #include "game/presentation/GameSounds.h"
 #include "game/presentation/LogsSetting.h"
 #include "game/production/PizzaAssemblyLine.h"
@@ -254,6 +257,19 @@ nlohmann::json GameSession::Summary() const {
             } else if (auto* b = dynamic_cast<const eng::Button*>(c.get())) {
                 buttons[o->path()] = {{"active", o->activeInHierarchy()},
                                       {"interactable", b->interactable}};
+            } else if (dynamic_cast<const UnlockButton*>(c.get())) {
+                // In-world buttons answer taps through their collider.
+                const auto* collider = o->GetComponent<eng::Collider>();
+                buttons[o->path()] = {{"active", o->activeInHierarchy()},
+                                      {"interactable", collider && collider->enabled()}};
+            } else if (auto* u = dynamic_cast<const UpdateButton*>(c.get())) {
+                buttons[o->path()] = {{"active", o->activeInHierarchy()},
+                                      {"interactable", true},
+                                      {"counter", u->counter}};
+            } else if (auto* a = dynamic_cast<const UpdateAssemblyButton*>(c.get())) {
+                buttons[o->path()] = {{"active", o->activeInHierarchy()},
+                                      {"interactable", true},
+                                      {"counter", a->counter}};
             } else if (auto* st = dynamic_cast<const StationStats*>(c.get())) {
                 stations[o->path()] = st->worked();
             } else if (auto* line = dynamic_cast<const PizzaAssemblyLine*>(c.get())) {

@@ -9,8 +9,19 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
 
 namespace e2e {
+
+// The seven machines of a line by the kind names their keys use.
+inline const std::vector<std::string>& MachineKinds() {
+    static const std::vector<std::string> kinds{"Dough",   "Rolling", "Press",     "Sauce",
+                                                "Topping", "Bake",    "PizzaTable"};
+    return kinds;
+}
 
 struct RunResult {
     int status = -1;
@@ -46,6 +57,28 @@ class BinaryRun : public ::testing::Test {
         EXPECT_EQ(r.status, 0) << r.out;
         std::ifstream in(file);
         return nlohmann::json::parse(in);
+    }
+    // Writes keys into the data folder's store, as an earlier session would have left them.
+    void store(const std::vector<std::pair<std::string, int>>& keys) {
+        eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+        for (const auto& [key, value] : keys) prefs.SetInt(key, value);
+        prefs.Flush();
+    }
+    void storeBalance(double coins) {
+        eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+        prefs.SetFloat("CoinManager", coins);
+        prefs.Flush();
+    }
+    // Every machine of line `n` unlocked once, at the scene's speed.
+    void unlockLine(int n) {
+        std::vector<std::pair<std::string, int>> keys;
+        const std::string line = "Assembly" + std::to_string(n);
+        for (const auto& kind : MachineKinds()) {
+            keys.emplace_back(line + kind, 3);
+            keys.emplace_back(line + kind + "Unlocked", 1);
+        }
+        if (n > 1) keys.emplace_back(line + "Unlocked", 1);
+        store(keys);
     }
     std::string script(const std::string& text) {
         const auto file = dir / "script.txt";

@@ -6,6 +6,7 @@ namespace {
 using DeliveryRun = e2e::BinaryRun;
 
 TEST_F(DeliveryRun, EachUpgradeBoughtByClickChangesTheHubAndIsKept) {
+    unlockLine(1);
     const std::string buy = script(R"(# one step of each once the coins allow
 299 click UI/DeliveryMenuButton
 300 click UI/DeliveryMenu/BoySpeed/Buy
@@ -13,7 +14,7 @@ TEST_F(DeliveryRun, EachUpgradeBoughtByClickChangesTheHubAndIsKept) {
 300 click UI/DeliveryMenu/FurnelloStack/Buy
 300 click UI/DeliveryMenu/FurnelloCapacity/Buy
 )");
-    const nlohmann::json s = summary("--reset --seconds 310 --script " + buy);
+    const nlohmann::json s = summary("--seconds 310 --script " + buy);
     const auto& prefs = s["prefs"];
     // The panels' own levels, and the hub's, which start one higher for stack and speed.
     for (const auto& [key, value] : {std::pair{"DeliveryBoySpeed", 1},
@@ -40,7 +41,8 @@ TEST_F(DeliveryRun, EachUpgradeBoughtByClickChangesTheHubAndIsKept) {
 }
 
 TEST_F(DeliveryRun, TheBalanceIsTheStartPlusEveryPayment) {
-    const nlohmann::json s = summary("--reset --seconds 600");
+    unlockLine(1);
+    const nlohmann::json s = summary("--seconds 600");
     const auto& c = s["counters"];
     EXPECT_GT(c["boxes_landed"].get<int>(), 100);
     EXPECT_GT(c["deliveries"].get<int>(), 10);

@@ -21,6 +21,7 @@ using e2e::RunResult;
 using HeadlessRun = e2e::BinaryRun;
 
 TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
+    unlockLine(1);
     const nlohmann::json s = summary("--seconds 600");
     EXPECT_NEAR(s["game_seconds"].get<double>(), 600.0, 0.05);
     EXPECT_EQ(s["fixed_steps"].get<int>(), 30000);
@@ -59,6 +60,7 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
 
 TEST_F(HeadlessRun, ObjectCountDoesNotGrow) {
     // Effects made for every served pizza remove themselves.
+    unlockLine(1);
     const int shortRun = summary("--seconds 30")["objects"].get<int>();
     const int longRun = summary("--seconds 600")["objects"].get<int>();
     EXPECT_EQ(shortRun, longRun);
@@ -122,17 +124,24 @@ TEST_F(HeadlessRun, ProgressSurvivesARestartAndResetClearsIt) {
     }
     ASSERT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3"));
     ASSERT_TRUE(std::filesystem::exists(dir / "log.txt"));
-    {
-        // An upgraded dough station, as a previous session would have left it.
-        eng::PreferenceStore store(dir / "prefs.sqlite3");
-        store.SetInt("Assembly1Dough", 1);
-        store.Flush();
-    }
-    // A station keeps a saved speed; a reset starts it from the scene's value again.
-    EXPECT_EQ(summary("--seconds 1")["prefs"]["Assembly1Dough"], 1);
+    // A fresh install has nothing unlocked: every station waits for its button.
+    EXPECT_FALSE(summary("--seconds 1")["prefs"].contains("Assembly1Dough"));
+
+    // The dough station started once, then upgraded twice, as a previous session left it: the
+    // restore switches it on at its saved speed, serving every pizza instead of every third.
+    store({{"Assembly1Dough", 3}, {"Assembly1DoughUnlocked", 1}});
+    const int everyThird =
+        summary("--seconds 60")["counters"]["stations"]["Factory/Assembly1/Dough"].get<int>();
+    store({{"Assembly1Dough", 1}});
+    const nlohmann::json fast = summary("--seconds 60");
+    EXPECT_EQ(fast["prefs"]["Assembly1Dough"], 1);
+    const int everyOne = fast["counters"]["stations"]["Factory/Assembly1/Dough"].get<int>();
+    EXPECT_GT(everyThird, 5);
+    EXPECT_NEAR(everyOne, 3 * everyThird, 0.2 * everyOne);
+
     const nlohmann::json s = summary("--seconds 1 --reset");
-    EXPECT_EQ(s["prefs"]["Assembly1Dough"], 3) << s["prefs"].dump();
-    EXPECT_EQ(s["prefs"]["Assembly1DoughUnlocked"], 1);
+    EXPECT_FALSE(s["prefs"].contains("Assembly1Dough")) << s["prefs"].dump();
+    EXPECT_FALSE(s["prefs"].contains("Assembly1DoughUnlocked"));
 }
 
 // The ledger stores its balance when the game scene ends; quitting ends it too. A stored 40 is
