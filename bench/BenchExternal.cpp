@@ -149,14 +149,14 @@ External MeasureExternal(bool smoke, int runs) {
     }
 #endif
 
-    const fs::path scene = dir / "full-factory.json";
-    WriteFullFactoryScene(scene);
+    const fs::path full = dir / "full-factory";
     const double seconds = smoke ? 60.0 : 3600.0;
     const std::vector<std::string> args{
-        app,          "--headless", "--seconds", std::to_string(seconds), "--scene", scene.string(),
-        "--data-dir", data,         "--reset"};
+        app, "--headless", "--seconds", std::to_string(seconds), "--data-dir", full.string()};
     std::vector<double> wall, rss;
     for (int i = 0; i < (smoke ? 1 : std::max(1, runs / 2)); ++i) {
+        // Every run starts from the same progress: all four lines unlocked.
+        WriteFullFactoryData(full);
         const std::optional<HeadlessRun> r = headlessOnce(args, seconds);
         if (!r) {
             ext.problems.push_back("the headless run of the full factory failed");

@@ -75,6 +75,25 @@ void BM_FullFactoryAllocationsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFactoryAllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A fresh install with no video to show: the unlock and upgrade buttons ask for one every
+// frame, and every no is reported to analytics (counted, not written, while it repeats).
+void BM_PollingButtonsAllocationsPerFrame(benchmark::State& state) {
+    bench::FreshGame g(warmFrames());
+    const int batch = bench::smoke() ? 60 : 600;
+    std::int64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        testsupport::AllocationCounter::start();
+        g.frames(batch);
+        allocations += testsupport::AllocationCounter::stop();
+        frames += batch;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["analytics_records"] =
+        static_cast<double>(g.sdks->analyticsFile.recent().size());
+}
+BENCHMARK(BM_PollingButtonsAllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A station waiting for its next pizza asks for the flour puff every frame: a copy made and,
 // 0.6 s later, destroyed each frame.
 void BM_EffectCopyPerFrame(benchmark::State& state) {

@@ -1,6 +1,5 @@
 #include "FactoryScene.h"
 
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -12,7 +11,8 @@
 namespace bench {
 namespace {
 
-constexpr const char* kExtraLines[] = {"Assembly2", "Assembly3", "Assembly4"};
+constexpr const char* kKinds[] = {"Dough",   "Rolling", "Press",     "Sauce",
+                                  "Topping", "Bake",    "PizzaTable"};
 
 }  // namespace
 
@@ -26,17 +26,11 @@ Factory::Factory(bool allLines, int warmFrames) {
     std::filesystem::create_directories(dir);
     prefs = std::make_unique<eng::PreferenceStore>(dir / "prefs.sqlite3");
     RegisterGameComponents();
+    PresetProgress(*prefs, allLines ? 4 : 1);
     world.setPrefs(prefs.get());
     AddGameSounds(clips);
     world.setAudioClips(&clips);
     eng::LoadSceneFile(world, GameScenePath());
-    if (allLines) {
-        for (const char* line : kExtraLines) {
-            eng::GameObject* go = world.Find(std::string("Factory/") + line);
-            if (!go) throw std::runtime_error(std::string("no line Factory/") + line);
-            go->SetActive(true);
-        }
-    }
     frames(warmFrames);
 }
 
@@ -50,25 +44,63 @@ void Factory::frames(int n) {
     for (int i = 0; i < n; ++i) world.Frame(1.0 / 60.0);
 }
 
-void WriteFullFactoryScene(const std::filesystem::path& file) {
-    std::ifstream in(GameScenePath());
-    nlohmann::json scene = nlohmann::json::parse(in);
-    int found = 0;
-    for (auto& root : scene["objects"]) {
-        if (root.value("name", "") != "Factory") continue;
-        for (auto& child : root["children"]) {
-            for (const char* line : kExtraLines) {
-                if (child.value("name", "") == line) {
-                    child["active"] = true;
-                    ++found;
-                }
-            }
+FreshGame::TempDir::TempDir() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("slicework-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+}
+
+FreshGame::TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+FreshGame::FreshGame(int warmFrames) : resources(std::filesystem::path(SLICEWORK_ASSETS_DIR)) {
+    prefs = std::make_unique<eng::PreferenceStore>(dir.path / "prefs.sqlite3");
+    RegisterGameComponents();
+    world.setPrefs(prefs.get());
+    world.setResources(&resources);
+    AddGameSounds(clips);
+    world.setAudioClips(&clips);
+    sdk::SdkSettings settings;
+    settings.dataDir = dir.path;
+    settings.adSdkKey = "bench-key";
+    settings.ads.mode = sdk::AdsMode::Off;
+    sdks = std::make_unique<sdk::Sdks>(std::move(settings));
+    scope = std::make_unique<sdk::Sdks::Scope>(*sdks);
+    world.setSceneLoader([](eng::World& w, int index) {
+        eng::LoadSceneFile(
+            w, index == 1 ? GameScenePath()
+                          : std::filesystem::path(SLICEWORK_ASSETS_DIR) / "scenes/start.json");
+    });
+    world.LoadSceneNow(0);
+    for (int i = 0; i < 600 && world.activeScene() != 1; ++i) frames(1);
+    if (world.activeScene() != 1) throw std::runtime_error("the game scene never loaded");
+    frames(warmFrames);
+}
+
+void FreshGame::frames(int n) {
+    for (int i = 0; i < n; ++i) world.Frame(1.0 / 60.0);
+}
+
+void PresetProgress(eng::PreferenceStore& prefs, int lines) {
+    for (int n = 1; n <= lines; ++n) {
+        const std::string line = "Assembly" + std::to_string(n);
+        for (const char* kind : kKinds) {
+            prefs.SetInt(line + kind, 3);
+            prefs.SetInt(line + kind + "Unlocked", 1);
         }
+        prefs.SetInt(line + "Unlocked", 1);
     }
-    if (found != 3) throw std::runtime_error("the game scene has not the three extra lines");
-    std::ofstream out(file);
-    out << scene.dump(1);
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteFullFactoryData(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    std::filesystem::create_directories(dataDir);
+    eng::PreferenceStore prefs(dataDir / "prefs.sqlite3");
+    PresetProgress(prefs, 4);
+    prefs.Flush();
 }
 
 }  // namespace bench

@@ -1,19 +1,22 @@
 #pragma once
-// The default game scene, headless, as the benchmarks run it: a fresh preference store, the
-// game's sounds (stations wait for their lengths), and optionally every line switched on.
+// The default game scene, headless, as the benchmarks run it: a fresh preference store holding
+// the progress of a player who has unlocked line 1 (or all four lines), the game's sounds
+// (stations wait for their lengths).
 #include <filesystem>
 #include <memory>
 
 #include "engine/audio/AudioClipBank.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/resources/Resources.h"
+#include "sdk/Sdks.h"
 
 namespace bench {
 
 std::filesystem::path GameScenePath();
 
 struct Factory {
-    // allLines: Factory/Assembly2..4 are activated before the first frame. warmFrames of 1/60 s
+    // allLines: lines 2 to 4 are unlocked too, through the stored keys. warmFrames of 1/60 s
     // follow, so belts are full and pools warm.
     explicit Factory(bool allLines, int warmFrames = 3600);
     ~Factory();
@@ -27,7 +30,34 @@ struct Factory {
     eng::World world;
 };
 
-// The game scene with Factory/Assembly2..4 active, for runs of the real binary (--scene).
-void WriteFullFactoryScene(const std::filesystem::path& file);
+// A fresh install entered through the start scene, with the stand-in SDKs in scope and no video
+// to show: every unlock and upgrade button that is too dear asks for one each frame, and each
+// no is reported to analytics. warmFrames of 1/60 s follow the game scene's load.
+struct FreshGame {
+    explicit FreshGame(int warmFrames = 3600);
+    FreshGame(const FreshGame&) = delete;
+    FreshGame& operator=(const FreshGame&) = delete;
+    void frames(int n);
+
+    // Members go in reverse order: the world first, the folder last.
+    struct TempDir {
+        TempDir();
+        ~TempDir();
+        std::filesystem::path path;
+    } dir;
+    std::unique_ptr<eng::PreferenceStore> prefs;
+    eng::Resources resources;
+    std::unique_ptr<sdk::Sdks> sdks;
+    std::unique_ptr<sdk::Sdks::Scope> scope;
+    eng::AudioClipBank clips;
+    eng::World world;
+};
+
+// Stores every machine of the first `lines` lines as unlocked once, at the scene's speed, and
+// the lines themselves as unlocked: the progress the restore pass reads.
+void PresetProgress(eng::PreferenceStore& prefs, int lines);
+
+// A data folder whose store holds all four lines unlocked, for runs of the real binary.
+void WriteFullFactoryData(const std::filesystem::path& dataDir);
 
 }  // namespace bench

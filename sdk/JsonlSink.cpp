@@ -23,6 +23,11 @@ void JsonlSink::redactAll(nlohmann::json& value) const {
 }
 
 void JsonlSink::Append(nlohmann::json record) {
+    if (pending_ && !writingPending_) {
+        writingPending_ = true;
+        pending_->WritePending();
+        writingPending_ = false;
+    }
     redactAll(record);
     if (!file_.empty()) {
         const std::string line = record.dump();

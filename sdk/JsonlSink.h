@@ -15,6 +15,14 @@
 
 namespace sdk {
 
+// A record still being counted (repeats of one event): its owner writes it when asked, which
+// the sink does before every other record, so the file keeps the order things happened in.
+class PendingRecord {
+  public:
+    virtual ~PendingRecord() = default;
+    virtual void WritePending() = 0;
+};
+
 class JsonlSink {
   public:
     static constexpr std::uintmax_t kMaxBytes = 4u << 20;
@@ -23,6 +31,8 @@ class JsonlSink {
     JsonlSink(std::filesystem::path file, const Secrets& secrets,
               std::uintmax_t maxBytes = kMaxBytes);
     void Append(nlohmann::json record);
+    // At most one; nullptr clears it. It must outlive the sink or be cleared first.
+    void SetPending(PendingRecord* pending) { pending_ = pending; }
     const std::deque<nlohmann::json>& recent() const { return recent_; }
     const std::filesystem::path& file() const { return file_; }
 
@@ -36,6 +46,8 @@ class JsonlSink {
     std::uintmax_t bytes_ = 0;
     std::ofstream out_;  // kept open: callers that poll send a record each frame
     std::deque<nlohmann::json> recent_;
+    PendingRecord* pending_ = nullptr;
+    bool writingPending_ = false;
 };
 
 }  // namespace sdk

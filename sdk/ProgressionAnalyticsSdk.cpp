@@ -51,14 +51,51 @@ void ProgressionAnalyticsSdk::NewProgressionEvent(GAProgressionStatus status, co
     sink_.Append(std::move(r));
 }
 
+ProgressionAnalyticsSdk::~ProgressionAnalyticsSdk() {
+    WritePending();
+    sink_.SetPending(nullptr);
+}
+
 void ProgressionAnalyticsSdk::NewAdEvent(GAAdAction action, GAAdType type,
                                          const std::string& sdkName, const std::string& placement) {
+    LastAd& l = last_;
+    if (l.valid && l.action == action && l.type == type && l.sdkName == sdkName &&
+        l.placement == placement) {
+        if (l.repeats == 0) l.first = now_;
+        ++l.repeats;
+        l.last = now_;
+        if (l.last - l.first >= kRepeatWindow) WritePending();
+        return;
+    }
+    // Appending writes what the previous event's repeats came to first.
     sink_.Append({{"sdk", "progression"},
                   {"event", "ad"},
                   {"action", Name(action)},
                   {"ad_type", Name(type)},
                   {"sdk_name", sdkName},
                   {"placement", placement}});
+    l.valid = true;
+    l.action = action;
+    l.type = type;
+    l.sdkName = sdkName;
+    l.placement = placement;
+    l.repeats = 0;
+}
+
+void ProgressionAnalyticsSdk::WritePending() {
+    LastAd& l = last_;
+    if (!l.valid || l.repeats == 0) return;
+    const std::int64_t repeats = l.repeats;
+    l.repeats = 0;
+    sink_.Append({{"sdk", "progression"},
+                  {"event", "ad"},
+                  {"action", Name(l.action)},
+                  {"ad_type", Name(l.type)},
+                  {"sdk_name", l.sdkName},
+                  {"placement", l.placement},
+                  {"repeats", repeats},
+                  {"first", l.first},
+                  {"last", l.last}});
 }
 
 void ProgressionAnalyticsSdk::OnImpression(const AdInfo& info) {

@@ -40,6 +40,7 @@ void Sdks::Attach(eng::World& world) {
 }
 
 void Sdks::Pump(double now) {
+    progression.SetTime(now);
     ads.Pump(now);
     events.Pump(now);
 }
