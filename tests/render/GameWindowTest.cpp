@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #ifdef SLICEWORK_BINARY
 TEST(GameWindow, TenSecondsShowBeltsAndPizzas) {
@@ -81,6 +82,76 @@ TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
     const nlohmann::json summary = nlohmann::json::parse(in);
     EXPECT_EQ(summary["buttons"]["UI/SoundOn"]["active"], false);
     EXPECT_EQ(summary["buttons"]["UI/SoundOff"]["active"], true);
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    explicit Picture(const std::filesystem::path& file) {
+        int n = 0;
+        unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+        if (px) rgb.assign(px, px + 3 * w * h);
+        stbi_image_free(px);
+    }
+    const unsigned char* at(int x, int y) const { return &rgb[3 * (y * w + x)]; }
+};
+
+}  // namespace
+
+// A fresh install shows one thing in green: the dough station's unlock button. A click where
+// it is drawn buys the station, which then stands there.
+TEST(GameWindow, AClickOnTheDrawnUnlockButtonBuildsTheMachine) {
+    std::random_device rd;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("slicework-window-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string game = std::string(SLICEWORK_BINARY) + " --data-dir " + dir.string();
+    const auto before = dir / "before.png";
+    ASSERT_EQ(std::system(
+                  (game + " --seconds 2 --screenshot " + before.string() + " 2>/dev/null").c_str()),
+              0);
+    const Picture a(before);
+    ASSERT_FALSE(a.rgb.empty());
+    int x0 = a.w, x1 = -1, y0 = a.h, y1 = -1;
+    for (int y = 0; y < a.h; ++y) {
+        for (int x = 0; x < a.w; ++x) {
+            const unsigned char* p = a.at(x, y);
+            if (p[1] > 120 && p[1] - p[0] > 60 && p[1] - p[2] > 50) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    ASSERT_GT(x1 - x0, 8) << "no unlock button in the screenshot";
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const auto script = dir / "tap.txt";
+    std::ofstream(script) << "1 tap-screen " << cx << " " << cy << "\n";
+    const auto after = dir / "after.png";
+    const auto summaryFile = dir / "summary.json";
+    ASSERT_EQ(
+        std::system((game + " --seconds 3 --script " + script.string() + " --summary " +
+                     summaryFile.string() + " --screenshot " + after.string() + " 2>/dev/null")
+                        .c_str()),
+        0);
+    std::ifstream in(summaryFile);
+    const nlohmann::json summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["prefs"]["Assembly1DoughUnlocked"], 1);
+    EXPECT_EQ(summary["buttons"]["Factory/Assembly1/Buttons/DoughUnlock"]["active"], false);
+    // Where the button stood, the picture changed: the station and its upgrade button.
+    const Picture b(after);
+    ASSERT_EQ(b.w, a.w);
+    int changed = 0, area = 0;
+    for (int y = std::max(0, cy - 40); y < std::min(a.h, cy + 60); ++y) {
+        for (int x = std::max(0, cx - 40); x < std::min(a.w, cx + 40); ++x) {
+            ++area;
+            const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+        }
+    }
+    EXPECT_GT(changed, area / 10);
     std::filesystem::remove_all(dir);
 }
 #endif

@@ -139,6 +139,9 @@ class GameSceneParticlesTest : public ::testing::Test {
         std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
         std::stringstream text;
         text << in.rdbuf();
+        // A player who has unlocked the dough station.
+        game.prefs().SetInt("Assembly1Dough", 3);
+        game.prefs().SetInt("Assembly1DoughUnlocked", 1);
         game.load(text.str());
         before = game.world().objectCount();
     }
