@@ -130,12 +130,7 @@ std::vector<std::string> GameSession::ObjectPaths() const {
 bool GameSession::screenPointOf(const std::string& path, glm::vec2& out) {
     eng::GameObject* go = world_.Find(path);
     if (!go) return false;
-    eng::Camera* cam = nullptr;
-    for (const auto& o : world_.objects()) {
-        if (o->activeInHierarchy()) {
-            if ((cam = o->GetComponent<eng::Camera>())) break;
-        }
-    }
+    const eng::Camera* cam = eng::Camera::main(world_);
     if (!cam) return false;
     glm::vec3 p = go->transform().position();
     if (auto* c = go->GetComponentInChildren<eng::Collider>()) {

@@ -67,4 +67,32 @@ TEST_F(ProgressionRun, ACompleteLineOffersTheNextAndItsUnlockSwitchesItOn) {
     EXPECT_EQ(s["counters"]["errors_logged"], 0);
 }
 
+// With coins enough, tapping the buttons in the order they appear unlocks all 28 machines and
+// the three lines: no unlock is out of reach, no listener fails.
+TEST_F(ProgressionRun, EveryUnlockOfTheFourLinesIsReachable) {
+    storeBalance(1e12f);
+    std::string taps = "0 ads off\n";
+    double t = 1.0;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string line = "Factory/Assembly" + std::to_string(n);
+        if (n > 1)
+            taps += std::to_string(t += 0.1) + " tap Factory/LineUnlocks/Assembly" +
+                    std::to_string(n) + "\n";
+        for (const char* m : {"Dough", "Roller", "Press", "Sauce", "Topping", "Oven", "Table"}) {
+            taps += std::to_string(t += 0.1) + " tap " + line + "/Buttons/" + m + "Unlock\n";
+        }
+    }
+    const nlohmann::json s =
+        summary("--seconds " + std::to_string(t + 1) + " --script " + script(taps));
+    const auto& prefs = s["prefs"];
+    for (int n = 1; n <= 4; ++n) {
+        const std::string line = "Assembly" + std::to_string(n);
+        EXPECT_EQ(prefs[line + "Unlocked"], 1) << line;
+        for (const auto& kind : e2e::MachineKinds()) {
+            EXPECT_EQ(prefs[line + kind + "Unlocked"], 1) << line << kind;
+        }
+    }
+    EXPECT_EQ(s["counters"]["errors_logged"], 0);
+}
+
 }  // namespace
