@@ -1,6 +1,7 @@
 #pragma once
 // A component that is both ends of a scene event: its methods Ping and Pong write
-// "<object>.Ping" to the probe journal, and Fire invokes its own `action`. Registered as "Relay".
+// "<object>.Ping" to the probe journal, Greet(other) writes "<object>.Greet(<other's object>)",
+// and Fire invokes its own `action`. Registered as "Relay".
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneEvent.h"
@@ -18,6 +19,9 @@ class Relay : public eng::Component {
         journal().push_back(gameObject().name() + ".Ping");
     }
     void Pong() { journal().push_back(gameObject().name() + ".Pong"); }
+    void Greet(Relay& other) {
+        journal().push_back(gameObject().name() + ".Greet(" + other.gameObject().name() + ")");
+    }
     void Fire() { action.Invoke(); }
 };
 
@@ -28,6 +32,7 @@ inline void registerRelay() {
             .field("action", &Relay::action)
             .method("Ping", &Relay::Ping)
             .method("Pong", &Relay::Pong)
+            .method("Greet", &Relay::Greet)
             .method("Fire", &Relay::Fire);
     }
 }

@@ -143,4 +143,63 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Panel", "action[1].method"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A listener may hand a component to the method, or switch an object on or off.
+TEST_F(SceneEventTest, ListenersPassAnArgumentOrSwitchAnObject) {
+    load(R"({ "objects": [
+      { "name": "Bell", "components": [ { "type": "Relay" } ] },
+      { "name": "Lamp", "active": false },
+      { "name": "Panel", "components": [ { "type": "Relay", "action": [
+        { "target": "Lamp", "component": "GameObject", "method": "SetActive", "argument": true },
+        { "target": "Bell", "component": "Relay", "method": "Greet", "argument": "Panel" },
+        { "component": "GameObject", "method": "SetActive", "argument": false } ] } ] } ] })");
+    relay("Panel").Fire();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Bell.Greet(Panel)"}));
+    EXPECT_TRUE(world.Find("Lamp")->activeSelf());
+    EXPECT_FALSE(world.Find("Panel")->activeSelf());
+}
+
+TEST_F(SceneEventTest, BadArgumentsAreNamedAtLoad) {
+    const auto listener = [](const std::string& body) {
+        return R"({ "objects": [ { "name": "Bell", "components": [ { "type": "Relay" } ] },
+          { "name": "Plain" },
+          { "name": "P", "components": [ { "type": "Relay", "action": [ )" +
+               body + " ] } ] } ] }";
+    };
+    const struct {
+        std::string body, mentions;
+    } cases[] = {
+        {R"({ "target": "Bell", "component": "Relay", "method": "Greet" })", "action[0].argument"},
+        {R"({ "target": "Bell", "component": "Relay", "method": "Greet", "argument": "Plain" })",
+         "has no component"},
+        {R"({ "target": "Bell", "component": "Relay", "method": "Greet", "argument": "Nope" })",
+         "'Nope'"},
+        {R"({ "target": "Bell", "component": "Relay", "method": "Ping", "argument": "Bell" })",
+         "takes no argument"},
+        {R"({ "target": "Bell", "component": "GameObject", "method": "SetActive" })",
+         "true or false"},
+        {R"({ "target": "Bell", "component": "GameObject", "method": "Destroy",
+              "argument": true })",
+         "SetActive"},
+    };
+    for (const auto& c : cases) {
+        eng::World w;
+        try {
+            eng::LoadSceneJson(w, nlohmann::json::parse(listener(c.body)), "test");
+            ADD_FAILURE() << "loaded: " << c.body;
+        } catch (const eng::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(SceneEventTest, AnArgumentThatIsGoneThrows) {
+    load(R"({ "objects": [ { "name": "Bell", "components": [ { "type": "Relay" } ] },
+      { "name": "Guest", "components": [ { "type": "Relay" } ] },
+      { "name": "P", "components": [ { "type": "Relay", "action": [
+        { "target": "Bell", "component": "Relay", "method": "Greet", "argument": "Guest" } ] } ] } ] })");
+    world.Destroy(*world.Find("Guest"));
+    world.Frame(0.02);
+    EXPECT_THROW(relay("P").Fire(), eng::MissingReferenceError);
+}
+
 }  // namespace
