@@ -51,18 +51,24 @@ void BM_FullFactoryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFactoryFrame)->Unit(benchmark::kMicrosecond);
 
-void allocations(benchmark::State& state, bool allLines) {
-    bench::Factory f(allLines, warmFrames());
+// Heap allocations per frame of `game` (a Factory or a FreshGame) over batches of frames.
+template <class Game>
+void countAllocations(benchmark::State& state, Game& game) {
     const int batch = bench::smoke() ? 60 : 600;
     std::int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         testsupport::AllocationCounter::start();
-        f.frames(batch);
+        game.frames(batch);
         allocations += testsupport::AllocationCounter::stop();
         frames += batch;
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void allocations(benchmark::State& state, bool allLines) {
+    bench::Factory f(allLines, warmFrames());
+    countAllocations(state, f);
 }
 
 void BM_AllocationsPerFrame(benchmark::State& state) {
@@ -79,16 +85,7 @@ BENCHMARK(BM_FullFactoryAllocationsPerFrame)->Unit(benchmark::kMillisecond)->Ite
 // frame, and every no is reported to analytics (counted, not written, while it repeats).
 void BM_PollingButtonsAllocationsPerFrame(benchmark::State& state) {
     bench::FreshGame g(warmFrames());
-    const int batch = bench::smoke() ? 60 : 600;
-    std::int64_t allocations = 0, frames = 0;
-    for (auto _ : state) {
-        testsupport::AllocationCounter::start();
-        g.frames(batch);
-        allocations += testsupport::AllocationCounter::stop();
-        frames += batch;
-    }
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames);
+    countAllocations(state, g);
     state.counters["analytics_records"] =
         static_cast<double>(g.sdks->analyticsFile.recent().size());
 }
