@@ -202,8 +202,7 @@ void GameSession::BeforeFrame() {
     }
     if (dragFramesLeft_ > 0) {
         ptr.position.x += dragStep_;
-        // The engine's horizontal axis reads a tenth of the pixels moved.
-        ptr.axisMouseX = dragStep_ * 0.1f;
+        ptr.axisMouseX = dragStep_ * eng::Pointer::kMouseXPerPixel;
         if (--dragFramesLeft_ == 0) releaseNext_ = true;
     }
     const double now = world_.time().time;

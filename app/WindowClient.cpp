@@ -78,6 +78,11 @@ int RunWindowClient(GameSession& session, const Options& options) {
             session.BeforeFrame();
             if (session.quitRequested()) break;
             if (!in.uiWantsPointer) {
+                // A drag with the mouse or a finger moves the "Mouse X" axis, as a script's does.
+                if (in.primaryHeld && !in.primaryPressed) {
+                    ptr.axisMouseX +=
+                        (in.pointer.x - ptr.position.x) * eng::Pointer::kMouseXPerPixel;
+                }
                 if (in.primaryHeld || in.primaryPressed || in.primaryReleased) {
                     ptr.position = in.pointer;
                 }

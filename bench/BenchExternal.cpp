@@ -134,14 +134,15 @@ External MeasureExternal(bool smoke, int runs) {
     const std::string data = (dir / "data").string();
     const std::string common = " --data-dir " + quote(data) + " --reset";
 
+    // Long enough for the game scene, which comes after the start scene's loading bar.
     ext.headlessStartup = startup(
-        quote(self) + " --launch " + quote(app) + " --headless --seconds 0.1" + common, runs);
+        quote(self) + " --launch " + quote(app) + " --headless --seconds 1.5" + common, runs);
     if (!ext.headlessStartup) ext.problems.push_back("headless start-up could not be measured");
 #ifdef SLICEWORK_BENCH_WINDOW
     if (onPath("xvfb-run")) {
         ext.windowStartup =
             startup("xvfb-run -a -s '-screen 0 1280x1024x24' " + quote(self) + " --launch " +
-                        quote(app) + " --seconds 0.2" + common + " 2>/dev/null",
+                        quote(app) + " --seconds 1.5" + common + " 2>/dev/null",
                     runs);
         if (!ext.windowStartup) ext.problems.push_back("window start-up could not be measured");
     } else {

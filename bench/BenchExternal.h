@@ -12,9 +12,10 @@
 namespace bench {
 
 struct Startup {
-    double firstFrameMs = 0;      // launch to the end of the first frame
-    double gameSceneFrameMs = 0;  // launch to the end of the first frame of the game scene
-    double inProcessMs = 0;       // the game's own figure, from its first static initialiser
+    double firstFrameMs = 0;  // launch to the end of the first frame
+    double gameSceneFrameMs =
+        0;                   // launch to the first frame of the game scene (loading bar included)
+    double inProcessMs = 0;  // the game's own figure, from its first static initialiser
 };
 
 struct HeadlessRun {

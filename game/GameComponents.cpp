@@ -16,6 +16,7 @@ void RegisterGameComponents() {
     RegisterProductionComponents(r);
     RegisterEconomyComponents(r);
     RegisterDeliveryComponents(r);
+    RegisterInputComponents(r);
     RegisterPresentationComponents(r);
     RegisterServicesComponents(r);
     RegisterInputComponents(r);

@@ -2,6 +2,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/SmoothPath.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/EngineEnumNames.h"
 #include "engine/graphics/Camera.h"
@@ -72,6 +75,12 @@ void RegisterEngineComponents() {
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearClip", &Camera::nearClip)
         .field("farClip", &Camera::farClip);
+    r.add<SmoothPath>("SmoothPath").field("waypoints", &SmoothPath::waypoints);
+    r.add<VirtualCamera>("VirtualCamera")
+        .field("priority", &VirtualCamera::priority)
+        .field("track", &VirtualCamera::track)
+        .field("pathPosition", &VirtualCamera::pathPosition);
+    r.add<CameraBrain>("CameraBrain");
     r.add<Label>("Label")
         .field("text", &Label::text)
         .field("screen", &Label::screen)

@@ -17,6 +17,8 @@ struct Pointer {
     // Off: only the first finger counts, a second one makes no events of its own. The window
     // client's touch input follows its first finger either way.
     bool multiTouchEnabled = true;
+    // "Mouse X" reads a tenth of the pixels moved, from the mouse, a finger or a script's drag.
+    static constexpr float kMouseXPerPixel = 0.1f;
 
     void beginFrame() {
         pressed = false;

@@ -4,14 +4,18 @@
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/Level.h"
+#include "game/economy/LevelManager.h"
+#include "game/economy/LoadingBar.h"
 #include "game/economy/MoneyDisplay.h"
+#include "game/economy/OnBoarding.h"
 #include "game/economy/PizzaAssemblyLineEconomy.h"
 #include "game/economy/SaveData.h"
-#include "game/economy/StartSceneLoader.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UnlockMainMachine.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
+#include "game/economy/UpgradeEffect.h"
 
 void RegisterEconomyComponents(eng::ComponentRegistry& r) {
     r.add<UnlockButton>("UnlockButton")
@@ -73,8 +77,16 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
         .field("machineSavers", &SaveData::machineSavers)
         .field("mainMachines", &SaveData::mainMachines)
         .field("UnlockButtons", &SaveData::UnlockButtons);
-    r.add<StartSceneLoader>("StartSceneLoader")
-        .field("gameSceneIndex", &StartSceneLoader::gameSceneIndex);
+    r.add<OnBoarding>("OnBoarding").field("onBoardHands", &OnBoarding::onBoardHands);
+    r.add<UpgradeEffect>("UpgradeEffect");
+    r.add<LoadingBar>("LoadingBar");
+    r.add<Level>("Level")
+        .field("_levels", &Level::_levels)
+        .field("tapScreen_button", &Level::tapScreen_button)
+        .field("loading_speed_decelerater", &Level::loading_speed_decelerater);
+    r.add<LevelManager>("LevelManager")
+        .method("press_To_Restart_Level", &LevelManager::press_To_Restart_Level)
+        .method("press_To_Next_Level", &LevelManager::press_To_Next_Level);
     r.add<MoneyDisplay>("MoneyDisplay").field("moneySprite", &MoneyDisplay::moneySprite);
     r.add<CoinAnimation>("CoinAnimation")
         .field("totalCoinsText", &CoinAnimation::totalCoinsText)

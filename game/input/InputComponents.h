@@ -1,5 +1,5 @@
 #pragma once
-// Registers the player input components with the component registry.
+// Registers the player input and camera components with the component registry.
 namespace eng {
 class ComponentRegistry;
 }

@@ -37,7 +37,7 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
     for (const char* key : {"boxes_landed", "deliveries", "coins_credited", "coins_spent"}) {
         EXPECT_TRUE(c.contains(key)) << key;
     }
-    EXPECT_EQ(s["labels"]["UI/Title"], "Slicework");
+    EXPECT_EQ(s["labels"]["UI/Coins"].get<std::string>().front(), '$');
     // Every station of line 1 has moved pizzas on; the other lines stand switched off.
     for (const char* station : {"Dough", "Remover", "Roller/Spinner", "Press", "Sauce", "Topping",
                                 "Oven", "Table", "Packing"}) {

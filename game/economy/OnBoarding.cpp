@@ -1,0 +1,16 @@
+#include "game/economy/OnBoarding.h"
+
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/economy/SaveData.h"
+
+void OnBoarding::Update() {
+    const int unlocked = world().prefs().GetInt(
+        SaveData::MachineUnlockedKey(Assemblies::Assembly1, MachineType::Dough), 0);
+    onBoardHands.at(0)->SetActive(unlocked == 0);
+    const SaveData& save = *SaveData::Instance;
+    const bool firstUpgradeDue =
+        save.GetUnlockMachine(Assemblies::Assembly1, MachineType::Dough) == 3 &&
+        save.GetAssemblyUnlockSpeed(Assemblies::Assembly1) == 0;
+    onBoardHands.at(1)->SetActive(firstUpgradeDue);
+}
