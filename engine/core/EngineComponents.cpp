@@ -96,7 +96,8 @@ void RegisterEngineComponents() {
     r.add<Image>("Image")
         .field("color", &Image::color)
         .field("size", &Image::size)
-        .field("fillAmount", &Image::fillAmount);
+        .field("fillAmount", &Image::fillAmount)
+        .field("panel", &Image::panel);
     r.add<Animator>("Animator")
         .field("bools", &Animator::bools)
         .field("floats", &Animator::floats)

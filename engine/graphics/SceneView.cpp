@@ -16,10 +16,19 @@
 #include "engine/ui/ScreenHit.h"
 
 namespace eng {
+namespace {
+
+// Labels that follow objects keep their centre this far inside the screen's edges (shares).
+constexpr glm::vec2 kWorldLabelMin{0.12f, 0.04f};
+constexpr glm::vec2 kWorldLabelMax{0.88f, 0.92f};
+constexpr float kWorldLabelSlack = 0.1f;
+
+}  // namespace
 
 void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
     out.clear();
     const Camera* camera = nullptr;
+    bool panelShown = false;
     for (const auto& o : world.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
@@ -54,10 +63,17 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 LabelItem item;
                 item.text = l->text;
                 item.screen = l->screen;
-                if (l->worldSpace && camera) {
+                if (l->worldSpace) {
+                    if (!camera) continue;
                     const glm::vec3 p =
                         camera->WorldToScreenPoint(o->transform().position(), screenSize);
-                    item.screen = glm::vec2(p) / screenSize;
+                    const glm::vec2 at = glm::vec2(p) / screenSize;
+                    // Behind the view or well off it: not drawn. Near an edge: kept on screen.
+                    if (p.z <= 0.0f || at.x < -kWorldLabelSlack || at.x > 1.0f + kWorldLabelSlack ||
+                        at.y < -kWorldLabelSlack || at.y > 1.0f + kWorldLabelSlack) {
+                        continue;
+                    }
+                    item.screen = glm::clamp(at, kWorldLabelMin, kWorldLabelMax);
                 }
                 item.size = l->size;
                 item.color = l->color;
@@ -69,6 +85,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
                 out.rects.push_back(RectItem{b->screenMin, b->screenMax, col});
             } else if (auto* img = dynamic_cast<const Image*>(comp)) {
+                panelShown = panelShown || img->panel;
                 const ScreenRect r = ImageScreenRect(*img);
                 if (r.min == r.max) continue;
                 out.rects.push_back(RectItem{r.min, r.max, img->color});
@@ -98,6 +115,10 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 }
             }
         }
+    }
+    // A panel over the factory hides what follows objects behind it.
+    if (panelShown) {
+        std::erase_if(out.labels, [](const LabelItem& l) { return l.worldSpace; });
     }
 }
 

@@ -24,6 +24,9 @@ class Image : public Component, public IColorTarget {
     glm::vec4 color{1.0f};
     glm::vec2 size{32.0f, 32.0f};  // canvas pixels at scale 1
     float fillAmount = 1.0f;
+    // A panel over the factory (a menu): while one is shown, labels that follow objects are not
+    // drawn.
+    bool panel = false;
 
     glm::vec4 getColor() const override { return color; }
     void setColor(const glm::vec4& c) override { color = c; }

@@ -66,5 +66,10 @@ void RegisterDeliveryComponents(eng::ComponentRegistry& r) {
     r.add<MenuToggle>("MenuToggle")
         .field("button", &MenuToggle::button)
         .field("menu", &MenuToggle::menu)
-        .method("Toggle", &MenuToggle::Toggle);
+        .field("closeButton", &MenuToggle::closeButton)
+        .field("opened", &MenuToggle::opened)
+        .field("closed", &MenuToggle::closed)
+        .method("Toggle", &MenuToggle::Toggle)
+        .method("Open", &MenuToggle::Open)
+        .method("Close", &MenuToggle::Close);
 }

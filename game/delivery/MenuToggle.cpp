@@ -1,10 +1,45 @@
 #include "game/delivery/MenuToggle.h"
 
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScreenHit.h"
+
 void MenuToggle::Start() {
     button->AddListener(eng::Callback::member<&MenuToggle::Toggle>(this));
+    if (eng::Button* close = closeButton.tryGet()) {
+        close->AddListener(eng::Callback::member<&MenuToggle::Close>(this));
+    }
+}
+
+void MenuToggle::Update() {
+    const eng::Pointer& p = world().pointer();
+    if (!p.released || !menu->activeSelf() || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) {
+        return;
+    }
+    const glm::vec2 at = p.position / p.screenSize;
+    // The toggle button closes it by itself.
+    if (eng::ScreenRect{button->screenMin, button->screenMax}.contains(at)) return;
+    const eng::Image* panel = menu->GetComponent<eng::Image>();
+    if (!panel) return;
+    if (!eng::ImageScreenRect(*panel).contains(at)) Close();
 }
 
 void MenuToggle::Toggle() {
-    eng::GameObject& m = *menu;
-    m.SetActive(!m.activeSelf());
+    if (menu->activeSelf()) {
+        Close();
+    } else {
+        Open();
+    }
+}
+
+void MenuToggle::Open() {
+    if (menu->activeSelf()) return;
+    menu->SetActive(true);
+    opened.Invoke();
+}
+
+void MenuToggle::Close() {
+    if (!menu->activeSelf()) return;
+    menu->SetActive(false);
+    closed.Invoke();
 }
