@@ -14,6 +14,98 @@
 #include <vector>
 
 #ifdef SLICEWORK_BINARY
+namespace {
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    int grey(int x, int y) const {
+        const unsigned char* p = px.data() + 3 * (static_cast<std::size_t>(y) * w + x);
+        return p[0] + p[1] + p[2];
+    }
+};
+
+// Runs the game in its window on a fresh data folder with `script` and returns its last frame;
+// `summary`, when given, receives the run's summary file.
+Shot play(const std::string& name, const std::string& script, double seconds,
+          std::filesystem::path* summary = nullptr) {
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("slicework-window-" + name + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "script.txt") << script; }
+    const auto shot = dir / "shot.png";
+    std::string cmd = std::string(SLICEWORK_BINARY) + " --seconds " + std::to_string(seconds) +
+                      " --data-dir " + dir.string() + " --script " + (dir / "script.txt").string() +
+                      " --screenshot " + shot.string();
+    if (summary) {
+        *summary = dir / "summary.json";
+        cmd += " --summary " + summary->string();
+    }
+    EXPECT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << cmd;
+    Shot out;
+    int n = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &out.w, &out.h, &n, 3);
+    if (px) {
+        out.px.assign(px, px + static_cast<std::size_t>(out.w) * out.h * 3);
+        stbi_image_free(px);
+    }
+    return out;
+}
+
+// Mean absolute difference of a band of rows when `b` is read `shift` pixels to the right.
+double bandDifference(const Shot& a, const Shot& b, int top, int bottom, int shift) {
+    double sum = 0;
+    long n = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = std::max(0, -shift); x < std::min(a.w, a.w - shift); ++x) {
+            sum += std::abs(a.grey(x + shift, y) - b.grey(x, y));
+            ++n;
+        }
+    }
+    return n ? sum / n : 1e9;
+}
+
+}  // namespace
+
+// A drag to the left slides the factory to the left under the finger: the frame after the drag
+// is the frame before it, moved left.
+TEST(GameWindow, ADragSlidesTheView) {
+    const Shot before = play("still", "", 3.0);
+    const Shot after = play("dragged", "1.5 drag -300 30\n", 3.0);
+    ASSERT_EQ(before.w, 540);
+    ASSERT_EQ(after.w, 540);
+    // Rows of the belts between the top bar and the swipe hint.
+    const int top = 200, bottom = 330;
+    int best = 0;
+    double bestDiff = 1e9;
+    for (int shift = 0; shift <= 260; shift += 2) {
+        const double d = bandDifference(before, after, top, bottom, shift);
+        if (d < bestDiff) {
+            bestDiff = d;
+            best = shift;
+        }
+    }
+    const double still = bandDifference(before, after, top, bottom, 0);
+    // 300 px on "Mouse X" is 0.3 of the track, 27 world units; at these rows 3 to 4 px a unit.
+    EXPECT_GE(best, 70);
+    EXPECT_LE(best, 130);
+    EXPECT_LT(bestDiff, 0.4 * still) << "shift " << best;
+}
+
+// The delivery menu's close control, pressed where it is drawn, closes it.
+TEST(GameWindow, TheMenusCloseControlClosesIt) {
+    std::filesystem::path summary;
+    play("menu", "1 click UI/DeliveryMenuButton\n", 2.0, &summary);
+    nlohmann::json open = nlohmann::json::parse(std::ifstream(summary));
+    EXPECT_TRUE(open["buttons"]["UI/DeliveryMenu/Close"]["active"].get<bool>());
+    // The control's centre in screenshot pixels: x 0.9 of 540, y 0.81 of 960 up from the bottom.
+    play("menu-closed", "1 click UI/DeliveryMenuButton\n1.5 tap-screen 486 182\n", 2.0, &summary);
+    nlohmann::json closed = nlohmann::json::parse(std::ifstream(summary));
+    EXPECT_FALSE(closed["buttons"]["UI/DeliveryMenu/Close"]["active"].get<bool>());
+    EXPECT_TRUE(closed["buttons"]["UI/DeliveryMenuButton"]["active"].get<bool>());
+}
+
 TEST(GameWindow, TenSecondsShowBeltsAndPizzas) {
     std::random_device rd;
     const auto dir =

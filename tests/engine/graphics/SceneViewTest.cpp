@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/World.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 namespace {
 
@@ -47,6 +51,51 @@ TEST(SceneViewTest, AnImageFillsFromTheLeft) {
     image.fillAmount = 0.0f;
     eng::FillRenderList(world, list, {540.0f, 960.0f});
     EXPECT_TRUE(list.rects.empty());
+}
+
+// Labels that follow objects: kept on screen near an edge, dropped when far off or behind the
+// view, and hidden while a panel is shown.
+TEST(SceneViewTest, LabelsThatFollowObjectsStayOnScreen) {
+    eng::World world;
+    eng::GameObject& cam = world.CreateObject("Camera");
+    cam.AddComponent<eng::Camera>();  // at the origin, looking along -z, 60 degrees
+    eng::GameObject& tag = world.CreateObject("Tag");
+    auto& label = tag.AddComponent<eng::Label>();
+    label.text = "$5";
+    label.worldSpace = true;
+    eng::GameObject& menu = world.CreateObject("Menu");
+    menu.AddComponent<eng::Image>().panel = true;
+    menu.SetActive(false);
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool drawn;
+        glm::vec2 screen;
+    };
+    const float edge = std::tan(glm::radians(30.0f)) * 10.0f;  // half the view's height at 10
+    for (const Case c :
+         {Case{"in view", {0, 0, -10}, true, {0.5f, 0.5f}},
+          Case{"just off the top", {0, edge * 1.1f, -10}, true, {0.5f, 0.92f}},
+          Case{"just off the left", {-edge * 0.5625f * 1.1f, 0, -10}, true, {0.12f, 0.5f}},
+          Case{"far off the side", {-edge * 3, 0, -10}, false, {}},
+          Case{"behind the view", {0, 0, 10}, false, {}}}) {
+        tag.transform().setLocalPosition(c.at);
+        eng::RenderList list;
+        eng::FillRenderList(world, list, {540.0f, 960.0f});
+        ASSERT_EQ(list.labels.size(), c.drawn ? 1u : 0u) << c.what;
+        if (c.drawn) {
+            EXPECT_NEAR(list.labels[0].screen.x, c.screen.x, 1e-3f) << c.what;
+            EXPECT_NEAR(list.labels[0].screen.y, c.screen.y, 1e-3f) << c.what;
+        }
+    }
+    tag.transform().setLocalPosition({0, 0, -10});
+    menu.SetActive(true);
+    auto& screenLabel = world.CreateObject("Balance").AddComponent<eng::Label>();
+    screenLabel.text = "$100";
+    eng::RenderList list;
+    eng::FillRenderList(world, list, {540.0f, 960.0f});
+    ASSERT_EQ(list.labels.size(), 1u);
+    EXPECT_EQ(list.labels[0].text, "$100");
 }
 
 }  // namespace
