@@ -55,6 +55,8 @@ void RegisterDeliveryComponents(eng::ComponentRegistry& r) {
         .field("enableButtonSprite", &UpgradeDelivery::enableButtonSprite)
         .field("disableButtonSprite", &UpgradeDelivery::disableButtonSprite)
         .field("action", &UpgradeDelivery::action)
+        .field("notEnough", &UpgradeDelivery::notEnough)
+        .field("notEnoughText", &UpgradeDelivery::notEnoughText)
         .method("UpdateDelivery", &UpgradeDelivery::UpdateDelivery);
     r.add<PizzaBoxTextureUpgrade>("PizzaBoxTextureUpgrade")
         .field("allmaterials", &PizzaBoxTextureUpgrade::allmaterials);

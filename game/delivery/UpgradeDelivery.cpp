@@ -86,15 +86,24 @@ void UpgradeDelivery::percentageAndLoading() {
 
 void UpgradeDelivery::UpgradeImageIcon() {
     eng::GameObject& icon = upgradeImage->gameObject();
+    eng::Label* note = notEnough.tryGet();
     if (!updateText()) {
         icon.SetActive(false);
         checkBuyButton(false);
+        if (note) note->text.clear();
         return;
     }
     const bool affordable =
         prices.at(static_cast<std::size_t>(counter)) <= CoinManager::instance->GetTotalCoins();
     icon.SetActive(affordable);
     checkBuyButton(affordable);
+    if (note) {
+        if (affordable) {
+            note->text.clear();
+        } else {
+            note->text.assign(notEnoughText);
+        }
+    }
 }
 
 void UpgradeDelivery::checkBuyButton(bool check) {

@@ -37,6 +37,10 @@ class UpgradeDelivery : public eng::Component {
     glm::vec4 enableButtonSprite{0.3f, 0.75f, 0.3f, 1.0f};
     glm::vec4 disableButtonSprite{0.55f, 0.55f, 0.55f, 1.0f};
     eng::SceneEvent action;
+    // Optional: says why the buy button is greyed while the next step costs more than the
+    // balance; empty otherwise.
+    eng::Ref<eng::Label> notEnough;
+    std::string notEnoughText = "Not enough coins";
 
     void Awake() override;
     void Start() override;
