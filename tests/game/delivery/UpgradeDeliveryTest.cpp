@@ -31,7 +31,8 @@ std::string PanelScene(float balance,
          "description":"Panel/Description","description_Text":"Panel/Description2",
          "descriptionText":"Stack ","maxText":"Stack full","buyButton":"Panel/Buy",
          "enableButtonSprite":[0, 1, 0, 1],"disableButtonSprite":[0.5, 0.5, 0.5, 1],
-         "action":[{"target":"Hub","component":"Relay","method":"Ping"}]}],
+         "action":[{"target":"Hub","component":"Relay","method":"Ping"}],
+         "notEnough":"Panel/NotEnough"}],
        "children":[
          {"name":"Price","components":[{"type":"Label"}]},
          {"name":"Buy","components":[{"type":"Button"}],
@@ -41,7 +42,8 @@ std::string PanelScene(float balance,
          {"name":"Percent","components":[{"type":"Label"}]},
          {"name":"Percent2","components":[{"type":"Label"}]},
          {"name":"Description","components":[{"type":"Label"}]},
-         {"name":"Description2","components":[{"type":"Label"}]}]})");
+         {"name":"Description2","components":[{"type":"Label"}]},
+         {"name":"NotEnough","components":[{"type":"Label"}]}]})");
 }
 
 class UpgradeDeliveryTest : public ::testing::Test {
@@ -138,6 +140,7 @@ TEST_F(UpgradeDeliveryTest, APriceEqualToTheBalanceIsAffordable) {
     EXPECT_TRUE(buy().interactable);
     EXPECT_EQ(buy().color, glm::vec4(0, 1, 0, 1));
     EXPECT_EQ(gw.component<eng::Label>("Panel/Price").color, glm::vec4(1.0f));
+    EXPECT_EQ(label("Panel/NotEnough"), "");
     ASSERT_TRUE(buy().Press());
     EXPECT_EQ(panel().counter, 1);
     EXPECT_FLOAT_EQ(coins().GetTotalCoins(), 0.0f);
@@ -146,6 +149,7 @@ TEST_F(UpgradeDeliveryTest, APriceEqualToTheBalanceIsAffordable) {
     EXPECT_FALSE(gw.object("Panel/Icon").activeSelf());
     EXPECT_FALSE(buy().interactable);
     EXPECT_EQ(gw.component<eng::Label>("Panel/Buy/Price").color, glm::vec4(0, 0, 0, 0.5f));
+    EXPECT_EQ(label("Panel/NotEnough"), "Not enough coins");
     panel().UpdateDelivery();
     EXPECT_EQ(panel().counter, 1);
     EXPECT_EQ(gw.component<Relay>("Hub").pings, 1);
@@ -158,6 +162,9 @@ TEST_F(UpgradeDeliveryTest, AShortPriceListEndsAtMaxWithoutCharging) {
     panel().UpdateDelivery();
     EXPECT_EQ(panel().counter, 2);
     EXPECT_EQ(label("Panel/Price"), "MAX");
+    gw.steps(1);
+    EXPECT_EQ(label("Panel/NotEnough"), "") << "a finished upgrade lacks no coins";
+    EXPECT_FALSE(buy().interactable);
     panel().UpdateDelivery();
     EXPECT_EQ(panel().counter, 2);
     EXPECT_FLOAT_EQ(coins().GetTotalCoins(), 700.0f);

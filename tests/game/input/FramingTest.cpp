@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -128,6 +129,26 @@ TEST_F(FramingTest, NoScreenControlCoversTheHubOrTheBoyAlongTheTrack) {
             for (const auto& [path, r] : controls) {
                 EXPECT_FALSE(seen.overlaps(r)) << what << " under " << path << " at " << t;
             }
+        }
+    }
+}
+
+// Portrait, landscape and square windows: every corner of the default view looks at the floor.
+TEST_F(FramingTest, NoSkyOrFloorEdgeShowsInAnyWindowShape) {
+    const eng::GameObject& floor = gw.object("Floor");
+    const glm::vec3 centre = floor.transform().position();
+    const glm::vec3 half = 0.5f * floor.transform().lossyScale();
+    const float top = centre.y + half.y;
+    for (const glm::vec2 size : {kScreen, glm::vec2(1280, 720), glm::vec2(1024, 1024),
+                                 glm::vec2(1920, 1080), glm::vec2(720, 1600)}) {
+        for (const glm::vec2 corner :
+             {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)}) {
+            const eng::Ray ray = camera().ScreenPointToRay(corner * size, size);
+            ASSERT_LT(ray.direction.y, 0.0f) << "sky at " << size.x << "x" << size.y;
+            const float t = (top - ray.origin.y) / ray.direction.y;
+            const glm::vec3 hit = ray.origin + t * ray.direction;
+            EXPECT_LT(std::abs(hit.x - centre.x), half.x) << size.x << "x" << size.y;
+            EXPECT_LT(std::abs(hit.z - centre.z), half.z) << size.x << "x" << size.y;
         }
     }
 }
