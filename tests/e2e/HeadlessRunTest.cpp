@@ -156,8 +156,9 @@ TEST_F(HeadlessRun, TheBalanceIsStoredAtQuit) {
         store.SetDouble("CoinManager", 40.0);
         store.Flush();
     };
+    // The game scene comes after the start scene's loading bar, within a second.
     for (const std::string& how :
-         std::vector<std::string>{"--seconds 0.5", "--script " + script("0.5 quit\n")}) {
+         std::vector<std::string>{"--seconds 1.5", "--script " + script("1.5 quit\n")}) {
         SCOPED_TRACE(how);
         seed();
         const nlohmann::json s = summary(how);

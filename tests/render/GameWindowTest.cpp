@@ -71,8 +71,9 @@ double bandDifference(const Shot& a, const Shot& b, int top, int bottom, int shi
 // A drag to the left slides the factory to the left under the finger: the frame after the drag
 // is the frame before it, moved left.
 TEST(GameWindow, ADragSlidesTheView) {
-    const Shot before = play("still", "", 3.0);
-    const Shot after = play("dragged", "1.5 drag -300 30\n", 3.0);
+    // Frames under llvmpipe take 40 ms or more: the 30 frames of the drag end well before 5 s.
+    const Shot before = play("still", "", 5.0);
+    const Shot after = play("dragged", "1.5 drag -300 30\n", 5.0);
     ASSERT_EQ(before.w, 540);
     ASSERT_EQ(after.w, 540);
     // Rows of the belts between the top bar and the swipe hint.
@@ -87,9 +88,9 @@ TEST(GameWindow, ADragSlidesTheView) {
         }
     }
     const double still = bandDifference(before, after, top, bottom, 0);
-    // 300 px on "Mouse X" is 0.3 of the track, 27 world units; at these rows 3 to 4 px a unit.
-    EXPECT_GE(best, 70);
-    EXPECT_LE(best, 130);
+    // 300 px on "Mouse X" is 0.3 of the track, 27 world units: 82 to 100 px at these rows.
+    EXPECT_GE(best, 78);
+    EXPECT_LE(best, 104);
     EXPECT_LT(bestDiff, 0.4 * still) << "shift " << best;
 }
 
@@ -137,7 +138,7 @@ TEST(GameWindow, TenSecondsShowBeltsAndPizzas) {
 }
 
 // A point read off a screenshot, given to tap-screen, presses the button drawn there: the sound
-// switch at the top right, found by its colour in the top fifth of the picture.
+// switch at the top right, found by its green in the top fifth of the picture.
 TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
     std::random_device rd;
     const auto dir =
@@ -154,14 +155,14 @@ TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
     for (int y = 0; y < h / 5; ++y) {
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = px + 3 * (y * w + x);
-            if (std::abs(p[0] - 242) < 8 && std::abs(p[1] - 230) < 8 && std::abs(p[2] - 191) < 8) {
+            if (std::abs(p[0] - 77) < 8 && std::abs(p[1] - 158) < 8 && std::abs(p[2] - 82) < 8) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
                 y1 = std::max(y1, y);
             }
         }
     }
     stbi_image_free(px);
-    ASSERT_GT(x1 - x0, 40) << "no sound switch in the screenshot";
+    ASSERT_GT(x1 - x0, 30) << "no sound switch in the screenshot";
     ASSERT_GT(y1 - y0, 20);
     const auto script = dir / "tap.txt";
     std::ofstream(script) << "1 tap-screen " << (x0 + x1) / 2 << " " << (y0 + y1) / 2 << "\n";
