@@ -88,9 +88,10 @@ TEST(GameWindow, ADragSlidesTheView) {
         }
     }
     const double still = bandDifference(before, after, top, bottom, 0);
-    // 300 px on "Mouse X" is 0.3 of the track, 27 world units: 82 to 100 px at these rows.
-    EXPECT_GE(best, 78);
-    EXPECT_LE(best, 104);
+    // 300 px on "Mouse X" is 0.3 of the 76-unit track, 22.8 world units: 68 to 82 px at these
+    // rows (nearer rows move more).
+    EXPECT_GE(best, 64);
+    EXPECT_LE(best, 86);
     EXPECT_LT(bestDiff, 0.4 * still) << "shift " << best;
 }
 
