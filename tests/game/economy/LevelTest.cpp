@@ -43,14 +43,17 @@ TEST(Level, TheTapControlShowsOnceTheTimerHasRun) {
 TEST(LevelManager, BothHandlersLoadTheStartScene) {
     testsupport::GameWorld gw;
     std::vector<int> loaded;
-    gw.world().setSceneLoader([&](eng::World&, int index) { loaded.push_back(index); });
+    gw.world().setSceneLoader([&](eng::World&, int index) {
+        loaded.push_back(index);
+        gw.load(kScene);
+    });
     gw.prefs().SetInt("Levels", 1);
     gw.load(kScene);
-    auto& manager = gw.component<LevelManager>("Manager");
-    manager.press_To_Next_Level();
+    gw.component<LevelManager>("Manager").press_To_Next_Level();
     EXPECT_EQ(gw.prefs().GetInt("Levels", 0), 2);
+    EXPECT_TRUE(loaded.empty()) << "the scene changes at the end of the frame";
     gw.steps(1);
-    manager.press_To_Restart_Level();
+    gw.component<LevelManager>("Manager").press_To_Restart_Level();
     EXPECT_EQ(gw.prefs().GetInt("Levels", 0), 2);
     gw.steps(1);
     EXPECT_EQ(loaded, (std::vector<int>{0, 0}));

@@ -93,10 +93,11 @@ TEST(LoadingBar, OnceFullItAsksNoMore) {
     gw.load(
         R"({"objects":[{"name":"Bar","components":[{"type":"Image"},{"type":"LoadingBar"}]}]})");
     auto& bar = gw.component<LoadingBar>("Bar");
+    // Kept through the load, so a second request would show.
+    gw.world().DontDestroyOnLoad(gw.object("Bar"));
     bar.timer = 1.0f;
     gw.steps(1);
     EXPECT_TRUE(bar._loadingComplete);
-    // The loader above keeps the bar's scene in place: the bar stays and must not ask again.
     gw.steps(10);
     EXPECT_EQ(loaded, (std::vector<int>{1}));
     EXPECT_GT(bar.timer, 1.0f);
