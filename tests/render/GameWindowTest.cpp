@@ -73,7 +73,7 @@ double bandDifference(const Shot& a, const Shot& b, int top, int bottom, int shi
 TEST(GameWindow, ADragSlidesTheView) {
     // Frames under llvmpipe take 40 ms or more: the 30 frames of the drag end well before 5 s.
     const Shot before = play("still", "", 5.0);
-    const Shot after = play("dragged", "1.5 drag -300 30\n", 5.0);
+    const Shot after = play("dragged", "2 drag -300 30\n", 5.0);
     ASSERT_EQ(before.w, 540);
     ASSERT_EQ(after.w, 540);
     // Rows of the belts between the top bar and the swipe hint.
@@ -88,21 +88,21 @@ TEST(GameWindow, ADragSlidesTheView) {
         }
     }
     const double still = bandDifference(before, after, top, bottom, 0);
-    // 300 px on "Mouse X" is 0.3 of the 76-unit track, 22.8 world units: 68 to 82 px at these
+    // 300 px on "Mouse X" is 0.3 of the 76-unit track, 22.8 world units: 66 to 80 px at these
     // rows (nearer rows move more).
-    EXPECT_GE(best, 64);
-    EXPECT_LE(best, 86);
+    EXPECT_GE(best, 62);
+    EXPECT_LE(best, 84);
     EXPECT_LT(bestDiff, 0.4 * still) << "shift " << best;
 }
 
 // The delivery menu's close control, pressed where it is drawn, closes it.
 TEST(GameWindow, TheMenusCloseControlClosesIt) {
     std::filesystem::path summary;
-    play("menu", "1 click UI/DeliveryMenuButton\n", 2.0, &summary);
+    play("menu", "2 click UI/DeliveryMenuButton\n", 3.0, &summary);
     nlohmann::json open = nlohmann::json::parse(std::ifstream(summary));
     EXPECT_TRUE(open["buttons"]["UI/DeliveryMenu/Close"]["active"].get<bool>());
     // The control's centre in screenshot pixels: x 0.9 of 540, y 0.81 of 960 up from the bottom.
-    play("menu-closed", "1 click UI/DeliveryMenuButton\n1.5 tap-screen 486 182\n", 2.0, &summary);
+    play("menu-closed", "2 click UI/DeliveryMenuButton\n2.5 tap-screen 486 182\n", 3.0, &summary);
     nlohmann::json closed = nlohmann::json::parse(std::ifstream(summary));
     EXPECT_FALSE(closed["buttons"]["UI/DeliveryMenu/Close"]["active"].get<bool>());
     EXPECT_TRUE(closed["buttons"]["UI/DeliveryMenuButton"]["active"].get<bool>());
@@ -139,14 +139,14 @@ TEST(GameWindow, TenSecondsShowBeltsAndPizzas) {
 }
 
 // A point read off a screenshot, given to tap-screen, presses the button drawn there: the sound
-// switch at the top right, found by its green in the top fifth of the picture.
+// switch at the top right, found by its blue in the top fifth of the picture.
 TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
     std::random_device rd;
     const auto dir =
         std::filesystem::temp_directory_path() / ("slicework-window-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     const std::string game =
-        std::string(SLICEWORK_BINARY) + " --seconds 2 --data-dir " + dir.string();
+        std::string(SLICEWORK_BINARY) + " --seconds 3 --data-dir " + dir.string();
     const auto shot = dir / "shot.png";
     ASSERT_EQ(std::system((game + " --screenshot " + shot.string() + " 2>/dev/null").c_str()), 0);
     int w = 0, h = 0, n = 0;
@@ -156,7 +156,7 @@ TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
     for (int y = 0; y < h / 5; ++y) {
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = px + 3 * (y * w + x);
-            if (std::abs(p[0] - 77) < 8 && std::abs(p[1] - 158) < 8 && std::abs(p[2] - 82) < 8) {
+            if (std::abs(p[0] - 56) < 8 && std::abs(p[1] - 128) < 8 && std::abs(p[2] - 199) < 8) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
                 y1 = std::max(y1, y);
             }
@@ -166,7 +166,8 @@ TEST(GameWindow, TapScreenAtAPointOfTheScreenshotPressesTheButtonThere) {
     ASSERT_GT(x1 - x0, 30) << "no sound switch in the screenshot";
     ASSERT_GT(y1 - y0, 20);
     const auto script = dir / "tap.txt";
-    std::ofstream(script) << "1 tap-screen " << (x0 + x1) / 2 << " " << (y0 + y1) / 2 << "\n";
+    // After the loading bar: the game scene is in well before 2 s.
+    std::ofstream(script) << "2 tap-screen " << (x0 + x1) / 2 << " " << (y0 + y1) / 2 << "\n";
     const auto summaryFile = dir / "summary.json";
     ASSERT_EQ(std::system((game + " --script " + script.string() + " --summary " +
                            summaryFile.string() + " 2>/dev/null")
@@ -222,11 +223,12 @@ TEST(GameWindow, AClickOnTheDrawnUnlockButtonBuildsTheMachine) {
     ASSERT_GT(x1 - x0, 8) << "no unlock button in the screenshot";
     const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const auto script = dir / "tap.txt";
-    std::ofstream(script) << "1 tap-screen " << cx << " " << cy << "\n";
+    // After the loading bar: the game scene is in well before 2 s.
+    std::ofstream(script) << "2 tap-screen " << cx << " " << cy << "\n";
     const auto after = dir / "after.png";
     const auto summaryFile = dir / "summary.json";
     ASSERT_EQ(
-        std::system((game + " --seconds 3 --script " + script.string() + " --summary " +
+        std::system((game + " --seconds 4 --script " + script.string() + " --summary " +
                      summaryFile.string() + " --screenshot " + after.string() + " 2>/dev/null")
                         .c_str()),
         0);

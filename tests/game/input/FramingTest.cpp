@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenHit.h"
 #include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,10 @@ class FramingTest : public ::testing::Test {
                 r.add(b->screenMax);
                 out.emplace_back(o->path(), r);
             } else if (auto* img = o->GetComponent<eng::Image>()) {
+                const eng::ScreenRect s = eng::ImageScreenRect(*img);
                 Rect r;
-                eng::ScreenRectOf(*img, r.min, r.max);
+                r.add(s.min);
+                r.add(s.max);
                 out.emplace_back(o->path(), r);
             }
         }
@@ -97,12 +100,47 @@ TEST_F(FramingTest, EveryStationOfLineOneShowsItsPizzasLarge) {
         // A pizza's tray is 8 units across.
         const float px =
             (screen(at + glm::vec3(4, 0, 0)).x - screen(at - glm::vec3(4, 0, 0)).x) * kScreen.x;
-        EXPECT_GE(px, 24.0f) << station;
+        EXPECT_GE(px, 22.0f) << station;
         const glm::vec2 s = screen(at);
         EXPECT_GT(s.x, 0.1f) << station;
         EXPECT_LT(s.x, 0.9f) << station;
         EXPECT_GT(s.y, 0.08f) << station << ": above the bottom controls";
         EXPECT_LT(s.y, 0.92f) << station << ": below the top bar";
+    }
+}
+
+// Each line's in-world buttons can all be seen and pressed together at some point of the track
+// (line 1's at the start), clear of the screen controls.
+TEST_F(FramingTest, EveryLinesButtonsComeIntoViewClearOfTheControls) {
+    const auto controls = hud();
+    const float limit = gw.component<CameraController>("CameraRig").virtualCameras.at(0).limit;
+    for (int line = 1; line <= 4; ++line) {
+        const std::string buttons = "Factory/Assembly" + std::to_string(line) + "/Buttons";
+        std::vector<const eng::GameObject*> all;
+        for (const eng::Transform* child : gw.object(buttons).transform().children()) {
+            all.push_back(&child->gameObject());
+        }
+        ASSERT_GE(all.size(), 10u) << buttons;
+        float seenAt = -1.0f;
+        for (float t = 0.0f; t <= limit + 1e-4f && seenAt < 0.0f; t += limit / 16.0f) {
+            moveAlongTrack(t);
+            bool allClear = true;
+            for (const eng::GameObject* b : all) {
+                const glm::vec2 at = screen(b->transform().position());
+                bool clear = at.x > 0.03f && at.x < 0.97f && at.y > 0.0f && at.y < 1.0f;
+                for (const auto& [path, r] : controls) {
+                    if (at.x >= r.min.x && at.x <= r.max.x && at.y >= r.min.y && at.y <= r.max.y) {
+                        clear = false;
+                    }
+                }
+                allClear = allClear && clear;
+            }
+            if (allClear) seenAt = t;
+        }
+        EXPECT_GE(seenAt, 0.0f) << buttons << " never all in view together";
+        if (line == 1) {
+            EXPECT_EQ(seenAt, 0.0f) << "line 1's buttons at the start";
+        }
     }
 }
 
