@@ -29,6 +29,8 @@ bool PointerOverScreenUi(const World& world) {
             if (auto* b = dynamic_cast<const Button*>(c.get())) {
                 if (ScreenRect{b->screenMin, b->screenMax}.contains(at)) return true;
             } else if (auto* img = dynamic_cast<const Image*>(c.get())) {
+                // A shown panel takes every press: one outside it closes it, nothing behind.
+                if (img->panel) return true;
                 const ScreenRect r = ImageScreenRect(*img);
                 if (r.min != r.max && r.contains(at)) return true;
             }

@@ -19,7 +19,8 @@ struct ScreenRect {
 // when nothing of it shows.
 ScreenRect ImageScreenRect(const Image& image);
 
-// True when the pointer is over an active, enabled screen Button or Image.
+// True when the pointer is over an active, enabled screen Button or Image, or anywhere while a
+// panel (Image::panel) is shown.
 bool PointerOverScreenUi(const World& world);
 
 }  // namespace eng

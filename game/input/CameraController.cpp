@@ -7,7 +7,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 void CameraController::Awake() {
-    // The engine's pointer is the first finger only: there is no multi-touch to switch off.
+    world().pointer().multiTouchEnabled = false;
     if (world().prefs().GetInt("Swipe", 0) != 0) SwipeToPlay->SetActive(false);
 }
 

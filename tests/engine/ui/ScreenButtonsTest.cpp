@@ -5,6 +5,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScreenHit.h"
 #include "support/Probe.h"
 
 namespace {
@@ -57,6 +59,37 @@ TEST_F(ScreenButtonsTest, HiddenButtonsAndMereHoldsPressNothing) {
     world.pointer().held = true;
     EXPECT_EQ(eng::PressScreenButtons(world), nullptr);
     EXPECT_EQ(under.n, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Presses over screen UI belong to the screen; while a panel is shown, all of them do.
+TEST(ScreenHit, APanelTakesEveryPressWhileShown) {
+    eng::World world;
+    eng::GameObject& button = world.CreateObject("Button");
+    auto& b = button.AddComponent<eng::Button>();
+    b.screenMin = {0.0f, 0.0f};
+    b.screenMax = {0.2f, 0.1f};
+    eng::GameObject& menu = world.CreateObject("Menu");
+    menu.transform().setLocalPosition({270.0f, 480.0f, 0.0f});
+    auto& panel = menu.AddComponent<eng::Image>();
+    panel.size = {100.0f, 100.0f};
+    panel.panel = true;
+    menu.SetActive(false);
+    eng::Pointer& p = world.pointer();
+    struct Case {
+        glm::vec2 at;  // share of the screen
+        bool menuShown;
+        bool screen;
+    };
+    for (const Case c : {Case{{0.1f, 0.05f}, false, true}, Case{{0.5f, 0.9f}, false, false},
+                         Case{{0.5f, 0.5f}, true, true}, Case{{0.5f, 0.9f}, true, true}}) {
+        menu.SetActive(c.menuShown);
+        p.position = c.at * p.screenSize;
+        EXPECT_EQ(eng::PointerOverScreenUi(world), c.screen) << c.at.x << "," << c.at.y;
+    }
 }
 
 }  // namespace
