@@ -91,11 +91,13 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 out.rects.push_back(RectItem{r.min, r.max, img->color});
             } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
                 if (sprite->sprite.texture == TextureId::None || !camera) continue;
-                // Turned to face the camera: the unit quad lies in x-z facing +y.
+                // Turned to face the camera: the unit quad lies in x-z facing +y, its texture's
+                // v running along -z, so a half turn about y puts the image upright.
                 const glm::vec3 scale = o->transform().lossyScale();
                 glm::mat4 m = glm::translate(glm::mat4(1.0f), o->transform().position());
                 m *= glm::mat4_cast(camera->transform().rotation());
                 m = glm::rotate(m, glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+                m = glm::rotate(m, glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f));
                 m = glm::scale(m,
                                glm::vec3(sprite->size.x * scale.x, 1.0f, sprite->size.y * scale.y));
                 DrawItem item;
