@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/SceneFile.h"
@@ -53,6 +54,10 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     prefs_ = std::make_unique<eng::PreferenceStore>(options_.dataDir / "prefs.sqlite3");
     RegisterGameComponents();
     world_.seed(options_.seed);
+    world_.wallClock().setShift(std::chrono::seconds(std::llround(options_.clockShift)));
+    if (options_.clockShift != 0.0) {
+        eng::Log::info("Testing aid: the clock of day is shifted by {} s", options_.clockShift);
+    }
     world_.setPrefs(prefs_.get());
     world_.setResources(&resources_);
     // Silent unless the window client opens a device; sources keep time with these clips. The

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 
 #ifndef SLICEWORK_VERSION
@@ -39,6 +40,12 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_flag("--list-objects", o.listObjects, "print every object path of the game scene");
     app.add_flag("--reset", o.reset, "delete saved progress first");
     app.add_option("--screenshot", screenshot, "window client: write the last frame as PNG");
+    constexpr double kMaxClockShift = 10.0 * 366 * 24 * 3600;
+    std::string clockShift;
+    auto* clockOpt = app.add_option("--clock-shift", clockShift,
+                                    "testing aid: run the game's clock of day S seconds ahead "
+                                    "(behind when negative), to try the closed-time reward")
+                         ->type_name("SECONDS");
     app.footer(
         "Script lines (T is game seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
@@ -62,6 +69,23 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (!o.headless && frameOpt->count() > 0) {
         return {std::nullopt, 2, "slicework: --frame-time is for --headless runs\n"};
+    }
+    if (clockOpt->count() > 0) {
+        // Parsed here: the option must reject nan and inf, which a range check lets through.
+        std::size_t used = 0;
+        double shift = 0.0;
+        try {
+            shift = std::stod(clockShift, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != clockShift.size() || !std::isfinite(shift) ||
+            std::fabs(shift) > kMaxClockShift) {
+            return {std::nullopt, 2,
+                    "slicework: --clock-shift: '" + clockShift +
+                        "' is not a number of seconds within +-316224000 (ten years)\n"};
+        }
+        o.clockShift = shift;
     }
     if (secondsOpt->count() > 0) o.seconds = seconds;
     o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);

@@ -19,6 +19,8 @@ struct Options {
     bool listObjects = false;
     bool reset = false;
     std::filesystem::path screenshot;
+    // Testing aid: the game's clock of day runs this many seconds ahead (behind when negative).
+    double clockShift = 0.0;
 };
 
 struct ParseResult {

@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Pointer.h"
 
 #include <cstddef>
@@ -73,6 +74,8 @@ class World {
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // The clock of day (not game time): what the game stores as closing and restart times.
+    WallClock& wallClock() { return wallClock_; }
     Physics& physics() { return *physics_; }
     TweenManager& tweens() { return *tweens_; }
     RoutineScheduler& routines() { return routines_; }
@@ -186,6 +189,7 @@ class World {
     void dropStaleRecycled();
 
     Time time_;
+    WallClock wallClock_;
     FrameProfile* profile_ = nullptr;
     double fixedAccumulator_ = 0.0;
     std::unique_ptr<Physics> physics_;
