@@ -7,6 +7,7 @@
 #include "game/input/InputComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/production/ProductionComponents.h"
+#include "game/rewards/RewardsComponents.h"
 #include "game/services/ServicesComponents.h"
 
 void RegisterGameComponents() {
@@ -20,4 +21,5 @@ void RegisterGameComponents() {
     RegisterPresentationComponents(r);
     RegisterServicesComponents(r);
     RegisterInputComponents(r);
+    RegisterRewardsComponents(r);
 }

@@ -1,0 +1,62 @@
+#pragma once
+// A flying booster button: shown by its FlyingActivator, it crosses the screen back and forth
+// between booked points, 5 s a crossing, until it is tapped.
+// - Reward2x and IncreaseSpeed taps press the matching action button; a RewardCash tap asks for
+//   a video and pays `reward` (ten minutes of whole-coin revenue per line, 500 to 100 000)
+//   through a coin burst. Whatever the outcome, the button goes at once.
+// - Hidden, it goes back to its start point and the BoosterManager's interval starts again.
+// - Positions are overlay canvas pixels; the screen button and the labels of the object's
+//   children follow the object.
+// - With no free points to plan the next crossing, the button ends its turn (hides).
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "game/rewards/ActionType.h"
+
+class AdNotAvailableText;
+class CoinAnimation;
+class FlyingActivator;
+
+class MovingRewardController : public eng::Component {
+  public:
+    static constexpr float kFlightSeconds = 5.0f;
+    static constexpr float kTurnDistance = 100.0f;
+    static constexpr int kMinReward = 500;
+    static constexpr int kMaxReward = 100000;
+
+    ActionType type = ActionType::RewardCash;
+    int reward = 0;
+    eng::Ref<eng::Label> rewardTxt;
+    eng::Ref<eng::Label> reward_text;
+    eng::Ref<eng::Button> button;
+    eng::Ref<eng::GameObject> endPoint;
+    eng::Ref<eng::GameObject> startPoint;
+    float speed = 0.0f;
+    eng::Ref<CoinAnimation> coinAnimation;
+    eng::Ref<FlyingActivator> flyingActivator;
+    eng::Ref<AdNotAvailableText> adNotAvailable;
+    int selector = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+    void OnClick();
+    void RewardSuccess();
+    void OnRewardSuccess();
+    void OnAdNotAvailable();
+    void OnCoinAnimate();
+
+  private:
+    void StartFlight();
+    void RequestCash();
+    // Puts the screen button and the children's labels where they are on the canvas.
+    void Follow();
+
+    glm::vec2 buttonHalfSize_{0.0f};  // normalised, from the scene's rectangle
+    bool awoken_ = false;
+};

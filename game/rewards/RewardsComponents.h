@@ -1,0 +1,5 @@
+#pragma once
+namespace eng {
+class ComponentRegistry;
+}
+void RegisterRewardsComponents(eng::ComponentRegistry& r);

@@ -1,0 +1,82 @@
+#pragma once
+// Pays the player for the time the game was closed.
+// - From 3.5 s after start the clock time ("HH:mm") is written under "GameClosingTime" every
+//   frame, and the moment as a UTC timestamp under "GameClosingTimestamp", so the next start
+//   knows the day too (game/rewards/ClosedTime.h). At start the clock time goes under
+//   "GameRestartTime".
+// - 0.5 s after start, when the game was closed a minute or more, the restart reward screen
+//   opens with min(m, 300) x revenue per second coins (100 when that is not positive).
+// - The claim pays the amount, the video button twice the amount after a video; both through a
+//   coin burst. One payout per run: a claim while the video runs ends the offer.
+// - A closed time that cannot be known (unreadable texts, a clock set back) pays nothing and
+//   logs one line.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneEvent.h"
+#include "engine/core/WallClock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+class AdNotAvailableText;
+class CoinAnimation;
+
+class TimeGenerator : public eng::Component {
+  public:
+    static constexpr const char* kClosingKey = "GameClosingTime";
+    static constexpr const char* kRestartKey = "GameRestartTime";
+    static constexpr const char* kClosingMomentKey = "GameClosingTimestamp";
+    static constexpr int kMaxMinutes = 300;
+    static constexpr float kRewardWithoutRevenue = 100.0f;
+
+    std::string GameClosingTime;
+    std::string GameRestartTime;
+    float reward = 0.0f;
+    eng::Ref<eng::Image> RestartGameRewardScreen;
+    eng::Ref<eng::Label> rewardText;
+    eng::Ref<eng::Label> rewardText_Text;
+    eng::Ref<eng::Label> reward2xText;
+    eng::Ref<eng::Label> reward2xText_Text;
+    eng::Ref<eng::Label> timerClock;
+    eng::Ref<AdNotAvailableText> adNotAvailable;
+    eng::Ref<CoinAnimation> coinAnimation;
+    float currentTime = 0.0f;
+    float maxTime = 0.0f;
+    bool stopTimer = false;
+    bool startRecordingTime = false;
+    std::string timeDifferenceShow;
+    eng::SceneEvent _event;
+    // The screen's two buttons: the claim and the doubled claim after a video.
+    eng::Ref<eng::Button> rewardButton;
+    eng::Ref<eng::Button> reward2xButton;
+
+    void Start() override;
+    void Update() override;
+
+    void rewardButtonPressed();
+    void ShowInterstentials();
+    void OnRewardSuccess();
+    void OnAdNotAvailable();
+    void RewardSuccess();
+    void RewardOnSuccess2x();
+    void OnCoinAnimate();
+    void OnCoinAnimate2x();
+
+  private:
+    void SetGameClosingTime();
+    void SetGameRestartTime();
+    eng::Routine waitAndStartgame();
+    void SetRewardAnd2xRewardText(float value);
+    static std::string ConvertFloatintoStrinng(float value);
+    void ComputeReward();
+    void HideScreen();
+    // False once this run's reward has been paid or lost.
+    bool takeOffer();
+
+    eng::WallClock::TimePoint restartMoment_{};
+    std::string closingMoment_;
+    long long shownSecond_ = -1;  // the clock second the closing texts were made for
+    bool offered_ = false;
+};
