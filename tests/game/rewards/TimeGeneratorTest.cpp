@@ -1,0 +1,171 @@
+#include "game/rewards/TimeGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/RewardsFixture.h"
+#include "game/rewards/ClosedTime.h"
+
+namespace {
+
+constexpr const char* kScreen = R"(
+  {"name":"Offline","components":[{"type":"TimeGenerator","RestartGameRewardScreen":"Screen",
+     "rewardText":"Screen/R1","rewardText_Text":"Screen/R2",
+     "reward2xText":"Screen/D1","reward2xText_Text":"Screen/D2","timerClock":"Screen/Clock",
+     "adNotAvailable":"Notice","coinAnimation":"Burst",
+     "rewardButton":"Screen/Claim","reward2xButton":"Screen/Double"}]},
+  {"name":"Screen","active":false,"components":[{"type":"Image"}],"children":[
+     {"name":"R1","components":[{"type":"Label"}]},{"name":"R2","components":[{"type":"Label"}]},
+     {"name":"D1","components":[{"type":"Label"}]},{"name":"D2","components":[{"type":"Label"}]},
+     {"name":"Clock","components":[{"type":"Label"}]},
+     {"name":"Claim","components":[{"type":"Button"}]},
+     {"name":"Double","components":[{"type":"Button"}]}]})";
+
+class TimeGeneratorTest : public fixtures::RewardsTest {
+  protected:
+    // Stores what the last run left, pins the clock at the restart and starts the scene; the
+    // first 0.5 s (the reward decision) is then up to the test.
+    void restartAt(const char* restart, const char* closingText, const char* closingMoment,
+                   float revenue = 10.0f) {
+        if (closingText) gw.prefs().SetString(TimeGenerator::kClosingKey, closingText);
+        if (closingMoment) gw.prefs().SetString(TimeGenerator::kClosingMomentKey, closingMoment);
+        restartMoment = *ParseTimestamp(restart);
+        gw.world().wallClock().pin(restartMoment);
+        loadRewards(kScreen);
+        generator = &gw.component<TimeGenerator>("Offline");
+        setRevenue(revenue);
+    }
+    bool screenShown() { return gw.object("Screen").activeSelf(); }
+    void press(const char* button) { gw.component<eng::Button>(button).Press(); }
+    std::string label(const char* path) { return gw.component<eng::Label>(path).text; }
+
+    ClockTime restartMoment;
+    TimeGenerator* generator = nullptr;
+};
+
+struct OfflineCase {
+    const char* name;
+    const char* closingText;  // null: not stored
+    const char* closingMoment;
+    float revenue;
+    bool screen;
+    float reward;
+    bool logsProblem;
+};
+
+class OfflineReward : public TimeGeneratorTest,
+                      public ::testing::WithParamInterface<OfflineCase> {};
+
+// The restart is at 2026-12-23 10:00 UTC.
+const OfflineCase kOfflineCases[] = {
+    {"FirstRun", nullptr, nullptr, 10, false, 0, false},
+    {"UnderAMinute", "09:59", "2026-12-23T09:59:01Z", 10, false, 0, false},
+    {"TenMinutes", "09:50", "2026-12-23T09:50:00Z", 12.5f, true, 125, false},
+    {"ZeroRevenue", "09:50", "2026-12-23T09:50:00Z", 0, true, 100, false},
+    {"CappedAt300Minutes", "08:00", "2026-12-22T08:00:00Z", 10, true, 3000, false},
+    {"NextDayAtALaterClockTime", "11:00", "2026-12-22T11:00:00Z", 1, true, 300, false},
+    {"ClockSetBack", "10:30", "2026-12-23T10:30:00Z", 10, false, 0, true},
+    {"UnreadableMoment", "09:50", "yesterday", 10, false, 0, true},
+    {"ClockTextsAlone", "09:20", nullptr, 10, true, 400, false},
+    {"EarlierClockTextIsTheNextDay", "10:30", nullptr, 1, true, 300, false},
+    {"UnreadableClockText", "9h20", nullptr, 10, false, 0, true},
+};
+
+TEST_P(OfflineReward, OpensTheScreenAtHalfASecondWithTheReward) {
+    const OfflineCase& c = GetParam();
+    restartAt("2026-12-23T10:00:00Z", c.closingText, c.closingMoment, c.revenue);
+    run(0.4);
+    EXPECT_FALSE(screenShown());
+    run(0.2);
+    EXPECT_EQ(screenShown(), c.screen);
+    EXPECT_FLOAT_EQ(generator->reward, c.reward);
+    EXPECT_EQ(count("nothing is paid"), c.logsProblem ? 1 : 0);
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kRestartKey), "10:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineReward, ::testing::ValuesIn(kOfflineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TimeGeneratorTest, RewardTextsUseTheRewardFormat) {
+    restartAt("2026-12-23T10:00:00Z", "09:59", "2026-12-23T09:59:00Z", 1234.0f);
+    run(0.6);
+    ASSERT_TRUE(screenShown());
+    EXPECT_EQ(label("Screen/R1"), "$1.2K");
+    EXPECT_EQ(label("Screen/R2"), "$1.2K");
+    EXPECT_EQ(label("Screen/D1"), "2.5K");
+    EXPECT_EQ(label("Screen/D2"), "2.5K");
+    EXPECT_EQ(generator->timeDifferenceShow, "2026-12-23 09:59:00  2026-12-23 10:00:00  1");
+}
+
+TEST_F(TimeGeneratorTest, TheClosingTimeIsRecordedFromThreeAndAHalfSecondsOn) {
+    restartAt("2026-12-23T10:00:00Z", "09:00", "2026-12-23T09:00:00Z");
+    run(3.3);
+    // Still the last run's: read at 0.5 s, not yet overwritten.
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "09:00");
+    gw.world().wallClock().pin(restartMoment + std::chrono::seconds(125));
+    run(0.4);
+    EXPECT_TRUE(generator->startRecordingTime);
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "10:02");
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingMomentKey), "2026-12-23T10:02:05Z");
+    gw.world().wallClock().pin(restartMoment + std::chrono::hours(3));
+    run(0.1);
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "13:00");
+}
+
+TEST_F(TimeGeneratorTest, TheClaimPaysTheRewardOnceTheCoinsLand) {
+    restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
+    run(0.6);
+    const double before = ledger().balance();
+    press("Screen/Claim");
+    EXPECT_FALSE(screenShown());
+    EXPECT_EQ(ledger().balance(), before);  // the burst is still flying
+    run(1.0);
+    EXPECT_DOUBLE_EQ(ledger().balance(), before + 100.0);
+    press("Screen/Claim");
+    run(1.0);
+    EXPECT_DOUBLE_EQ(ledger().balance(), before + 100.0);
+}
+
+TEST_F(TimeGeneratorTest, AClaimWhileTheVideoRunsEndsTheOffer) {
+    restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
+    run(0.6);
+    const double before = ledger().balance();
+    press("Screen/Double");
+    EXPECT_TRUE(screenShown());  // until the video ends
+    EXPECT_EQ(sdks().ads.lastPlacement(), "DoubleCoin");
+    // A claim pressed while the video runs would pay a second time.
+    press("Screen/Claim");
+    watchVideo();
+    EXPECT_FALSE(screenShown());
+    EXPECT_DOUBLE_EQ(ledger().balance(), before + 100.0);
+    EXPECT_EQ(rewardEvents("TimeGenerator"), std::vector<std::string>{"request DoubleCoin"});
+}
+
+TEST_F(TimeGeneratorTest, TheDoubleClaimPaysTwiceAfterAWatchedVideo) {
+    restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
+    run(0.6);
+    const double before = ledger().balance();
+    press("Screen/Double");
+    watchVideo();
+    EXPECT_FALSE(screenShown());
+    EXPECT_DOUBLE_EQ(ledger().balance(), before + 200.0);
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(rewardEvents("TimeGenerator"),
+              (std::vector<std::string>{"request DoubleCoin", "reward_received DoubleCoin"}));
+}
+
+TEST_F(TimeGeneratorTest, WithoutAVideoTheScreenClosesTheNoticePlaysAndNothingIsPaid) {
+    restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
+    run(0.6);
+    sdks().ads.SetMode(sdk::AdsMode::Off);
+    const double before = ledger().balance();
+    press("Screen/Double");
+    EXPECT_FALSE(screenShown());
+    EXPECT_TRUE(noticeShown());
+    run(2.0);
+    EXPECT_EQ(ledger().balance(), before);
+    EXPECT_FALSE(noticeShown());  // its show is over
+    EXPECT_EQ(rewardEvents("TimeGenerator"),
+              (std::vector<std::string>{"request DoubleCoin", "failed_show DoubleCoin"}));
+}
+
+}  // namespace
