@@ -75,9 +75,13 @@ void ActionButtonController::SetMultiplier(float value) {
 }
 
 eng::Routine ActionButtonController::Counter() {
+    // Each second is waited to a deadline from the start: a wait ends in the first frame after
+    // its second, and chained one-second waits would let those late frames add up.
+    const double started = world().time().unscaledTime;
     for (int t = actionDuration; t >= 0; --t) {
         UpdateTimerDisplay(t);
-        co_await eng::WaitForSecondsRealtime(1.0);
+        const double next = started + static_cast<double>(actionDuration - t + 1);
+        co_await eng::WaitForSecondsRealtime(next - world().time().unscaledTime);
     }
     timerRunOnce = false;
     PlayAction(false);
