@@ -45,6 +45,14 @@ void MovingRewardController::OnEnable() {
     Follow();
 }
 
+int MovingRewardController::RewardFor(float revenue, int lines) {
+    // In double: a huge revenue must cap, not overflow.
+    const double whole =
+        static_cast<double>(lines) * std::trunc(static_cast<double>(revenue)) * 600.0;
+    if (!(whole > kMinReward)) return kMinReward;  // NaN too
+    return whole < kMaxReward ? static_cast<int>(whole) : kMaxReward;
+}
+
 void MovingRewardController::StartFlight() {
     eng::TweenManager& tweens = world().tweens();
     tweens.KillAllOf(gameObject().handle());

@@ -50,6 +50,8 @@ class MovingRewardController : public eng::Component {
     void OnRewardSuccess();
     void OnAdNotAvailable();
     void OnCoinAnimate();
+    // lines x whole coins of `revenue` x 600, within kMinReward and kMaxReward.
+    static int RewardFor(float revenue, int lines);
 
   private:
     void StartFlight();
