@@ -1,0 +1,186 @@
+// The reward features through the binary: the closed-time reward across two runs with the
+// clock moved on, the action buttons, the boosters, and what each leaves in the records.
+#include <regex>
+#include <sstream>
+
+#include "e2e/BinaryRun.h"
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class RewardsRun : public e2e::BinaryRun {
+  protected:
+    std::string log() { return slurp(dir / "log.txt"); }
+    // The reward features' ad events, as "feature action placement", in order.
+    std::vector<std::string> rewardEvents() {
+        std::vector<std::string> out;
+        std::istringstream lines(slurp(dir / "analytics.jsonl"));
+        for (std::string line; std::getline(lines, line);) {
+            const auto r = nlohmann::json::parse(line);
+            const std::string sdkName = r.value("sdk_name", "");
+            if (sdkName == "TimeGenerator" || sdkName == "ActionButton" || sdkName == "Booster") {
+                out.push_back(sdkName + " " + r.value("action", "") + " " +
+                              r.value("placement", ""));
+            }
+        }
+        return out;
+    }
+    // The minutes and coins of the last offer in the log; -1 without one.
+    std::pair<int, double> offer() {
+        const std::string l = log();
+        static const std::regex re("Closed-time reward: (\\d+) minutes closed, ([0-9.e+]+) coins");
+        std::pair<int, double> last{-1, 0.0};
+        for (std::sregex_iterator it(l.begin(), l.end(), re), end; it != end; ++it) {
+            last = {std::stoi((*it)[1]), std::stod((*it)[2])};
+        }
+        return last;
+    }
+    // The coins of the last closed-time payout in the log; -1 without one.
+    double credited(bool doubled) {
+        const std::string l = log();
+        static const std::regex single("Closed-time reward: ([0-9.e+]+) coins credited\n");
+        static const std::regex twice(
+            "Closed-time reward: ([0-9.e+]+) coins credited \\(doubled\\)\n");
+        double last = -1.0;
+        for (std::sregex_iterator it(l.begin(), l.end(), doubled ? twice : single), end; it != end;
+             ++it) {
+            last = std::stod((*it)[1]);
+        }
+        return last;
+    }
+};
+
+TEST_F(RewardsRun, ARestartWithTheClockAdvancedOffersTheClosedTimeAndTheClaimPaysIt) {
+    const nlohmann::json first = summary("--seconds 6");
+    EXPECT_FALSE(first["prefs"]["GameClosingTimestamp"].get<std::string>().empty());
+    EXPECT_EQ(offer().first, -1);  // a first run offers nothing
+
+    const nlohmann::json s = summary("--seconds 4 --clock-shift 7200 --script " +
+                                     script("2 click Rewards/RestartReward/Claim\n"));
+    const auto [minutes, reward] = offer();
+    EXPECT_TRUE(minutes == 119 || minutes == 120) << minutes;
+    EXPECT_GT(reward, 0.0);
+    EXPECT_NE(log().find("Testing aid: the clock of day is shifted by 7200 s"), std::string::npos);
+    EXPECT_DOUBLE_EQ(credited(false), reward) << log();
+    EXPECT_GE(s["counters"]["coins_credited"].get<double>(), reward);
+    EXPECT_FALSE(s["buttons"]["Rewards/RestartReward/Claim"]["active"].get<bool>());
+    // What the next start compares with: the moved clock.
+    EXPECT_NE(s["prefs"]["GameClosingTimestamp"], first["prefs"]["GameClosingTimestamp"]);
+
+    // Back to the real clock: it looks set back, and nothing is offered.
+    summary("--seconds 2");
+    EXPECT_NE(log().find("the clock was set back"), std::string::npos);
+}
+
+TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAVideoOrAFailedOneAndNothingWithoutOne) {
+    struct Case {
+        const char* ads;
+        double factor;
+        const char* outcome;
+    };
+    const Case cases[] = {{"on", 2.0, "reward_received"},
+                          {"fail", 2.0, "reward_received"},
+                          {"off", 0.0, "failed_show"}};
+    int shift = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        shift += 3 * 3600;
+        summary("--seconds 5 --clock-shift " + std::to_string(shift));
+        shift += 3600;
+        const nlohmann::json s = summary(
+            "--seconds 12 --clock-shift " + std::to_string(shift) + " --script " +
+            script(std::string("0 ads ") + c.ads + "\n2 click Rewards/RestartReward/Double\n"));
+        const double reward = offer().second;
+        ASSERT_GT(reward, 0.0);
+        EXPECT_DOUBLE_EQ(credited(true), c.factor > 0.0 ? 2 * reward : -1.0) << log();
+        EXPECT_FALSE(s["buttons"]["Rewards/RestartReward/Double"]["active"].get<bool>());
+        const auto events = rewardEvents();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2], "TimeGenerator request DoubleCoin");
+        EXPECT_EQ(events.back(), std::string("TimeGenerator ") + c.outcome + " DoubleCoin");
+        std::filesystem::remove(dir / "log.txt");  // each case reads its own
+    }
+}
+
+TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
+    const double plain = summary("--seconds 20")["revenue_per_sec"];
+    ASSERT_GT(plain, 0.0);
+    struct Case {
+        const char* button;
+        const char* placement;
+    };
+    for (const Case& c : {Case{"Coins2x", "DoubleCoin"}, Case{"Speed2x", "IncreaseSpeed"}}) {
+        SCOPED_TRACE(c.button);
+        const std::string path = std::string("Rewards/ActionButtons/") + c.button;
+        const nlohmann::json s =
+            summary("--reset --seconds 20 --script " + script("3 click " + path + "\n"));
+        // The video ends about 8.6 s in; the countdown is some 11 s under way.
+        EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), 2 * plain);
+        const std::string counter = s["labels"][path + "/Counter/Text"];
+        EXPECT_TRUE(std::regex_match(counter, std::regex("0[01]:[0-5][0-9]"))) << counter;
+        EXPECT_FALSE(s["buttons"][path]["interactable"].get<bool>());
+        EXPECT_EQ(rewardEvents().back(),
+                  std::string("ActionButton reward_received ") + c.placement);
+    }
+    // Past its 60 s the speed button is ready again and the revenue back to plain.
+    const nlohmann::json s = summary("--reset --seconds 80 --script " +
+                                     script("3 click Rewards/ActionButtons/Speed2x\n"));
+    const double later = summary("--reset --seconds 80")["revenue_per_sec"];
+    EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), later);
+    EXPECT_TRUE(s["buttons"]["Rewards/ActionButtons/Speed2x"]["interactable"].get<bool>());
+}
+
+TEST_F(RewardsRun, BoostersComeInRotationWithAdsOnAndNotWithAdsOff) {
+    // The first wakes 30 s after the scene starts and shows 3 s later; each tap starts the
+    // next interval.
+    const nlohmann::json s = summary("--reset --seconds 125 --script " + script(R"(
+40 click Rewards/Boosters/Coins2x
+80 click Rewards/Boosters/Speed2x
+120 click Rewards/Boosters/Cash
+)"));
+    std::string l = log();
+    EXPECT_EQ(countOf(l, "booster test"), 3) << l;
+    EXPECT_EQ(countOf(l, "Something"), 3);
+    EXPECT_EQ(countOf(l, "is not clickable now"), 0) << l;
+    EXPECT_EQ(s["counters"]["errors_logged"], 0);
+    EXPECT_EQ(rewardEvents(), (std::vector<std::string>{
+                                  "ActionButton request DoubleCoin",
+                                  "ActionButton reward_received DoubleCoin",
+                                  "ActionButton request IncreaseSpeed",
+                                  "ActionButton reward_received IncreaseSpeed",
+                                  "Booster request ExtraCoin",
+                              }));
+
+    std::filesystem::remove(dir / "log.txt");
+    summary("--reset --seconds 125 --script " + script("0 ads off\n"));
+    l = log();
+    EXPECT_GE(countOf(l, "booster test"), 3) << l;  // the rotation does not stall
+    EXPECT_EQ(countOf(l, "Something"), 0);
+}
+
+TEST_F(RewardsRun, TheClockShiftIsATestingAidThatTakesOnlySensibleSeconds) {
+    const e2e::RunResult help = e2e::run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--clock-shift"), std::string::npos);
+    EXPECT_NE(help.out.find("testing aid"), std::string::npos);
+    for (const char* bad : {"nan", "inf", "-inf", "abc", "1e12", "12s", ""}) {
+        const e2e::RunResult r = e2e::run("--headless " + data() + " --clock-shift '" + bad + "'");
+        EXPECT_EQ(r.status, 2) << bad << r.out;
+        EXPECT_NE(r.out.find("--clock-shift"), std::string::npos) << bad << r.out;
+    }
+    EXPECT_EQ(e2e::run("--headless " + data() + " --seconds 1 --clock-shift -86400").status, 0);
+}
+
+}  // namespace
