@@ -16,6 +16,7 @@ void RegisterRewardsComponents(eng::ComponentRegistry& r) {
         .field("startPos", &AdNotAvailableText::startPos);
     r.add<ObjectSwitch>("ObjectSwitch")
         .field("target", &ObjectSwitch::target)
+        .field("other", &ObjectSwitch::other)
         .method("Show", &ObjectSwitch::Show)
         .method("Hide", &ObjectSwitch::Hide);
     // "type" names the component in a scene file, so a button's kind is written "actionType".

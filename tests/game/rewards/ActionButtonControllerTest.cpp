@@ -18,8 +18,8 @@ std::string buttonObject(const std::string& name, const std::string& type, int d
          "ActionStart":[{"component":"ObjectSwitch","method":"Show"}],
          "ActionEnd":[{"component":"ObjectSwitch","method":"Hide"}]},
         {"type":"ObjectSwitch","target":")" +
-           p + R"(/Counter"}],
-       "children":[{"name":"Counter","active":false,"children":[
+           p + R"(/Counter","other":")" + p + R"(/Hint"}],
+       "children":[{"name":"Hint"},{"name":"Counter","active":false,"children":[
          {"name":"A","components":[{"type":"Label"}]},
          {"name":"B","components":[{"type":"Label"}]}]}]})";
 }
@@ -62,6 +62,7 @@ TEST_F(ActionButtonControllerTest, ThirtySecondsCountedDownInRealTime) {
     EXPECT_EQ(counter(), "00:30");
     EXPECT_EQ(gw.component<eng::Label>("Actions/B/Counter/B").text, "00:30");
     EXPECT_TRUE(counterShown());
+    EXPECT_FALSE(gw.object("Actions/B/Hint").activeSelf());
     EXPECT_FALSE(gw.component<eng::Button>("Actions/B").interactable);
     after(28.9);
     EXPECT_EQ(counter(), "00:02");
@@ -77,6 +78,7 @@ TEST_F(ActionButtonControllerTest, ThirtySecondsCountedDownInRealTime) {
     EXPECT_TRUE(action->GetIsButtonAvailable());
     EXPECT_TRUE(gw.component<eng::Button>("Actions/B").interactable);
     EXPECT_FALSE(counterShown());  // ActionEnd
+    EXPECT_TRUE(gw.object("Actions/B/Hint").activeSelf());
     EXPECT_EQ(speed->doubleSpeed, 1.0f);
 }
 
