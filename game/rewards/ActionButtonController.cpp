@@ -7,8 +7,7 @@
 #include "engine/core/World.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/rewards/AdNotAvailableText.h"
-#include "game/rewards/RewardRecord.h"
-#include "game/services/MornvaleSDKManager.h"
+#include "game/rewards/RewardVideo.h"
 
 namespace {
 
@@ -33,11 +32,9 @@ void ActionButtonController::OnClick() {
 }
 
 void ActionButtonController::ShowInterstitial(ActionType actionType) {
-    RecordReward(sdk::GAAdAction::Request, kFeature, placementOf(actionType));
-    MornvaleSDKManager::_instance->ShowRewardedVideo(
-        placementOf(actionType),
-        eng::Callback::member<&ActionButtonController::OnRewardSuccess>(this),
-        eng::Callback::member<&ActionButtonController::OnAdNotAvailable>(this));
+    AskForRewardedVideo(kFeature, placementOf(actionType),
+                        eng::Callback::member<&ActionButtonController::OnRewardSuccess>(this),
+                        eng::Callback::member<&ActionButtonController::OnAdNotAvailable>(this));
 }
 
 void ActionButtonController::OnAdNotAvailable() {

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/MovingRewardController.h"
-#include "game/services/MornvaleSDKManager.h"
+#include "game/rewards/RewardVideo.h"
 
 void FlyingActivator::Update() {
     if (canLoadInterstitial) return;
@@ -19,7 +19,7 @@ void FlyingActivator::Update() {
 }
 
 void FlyingActivator::ActiveButton() {
-    if (!MornvaleSDKManager::_instance->IsRewardedAvailable()) {
+    if (!RewardedVideoReady()) {
         ResetTimer();
         // No button will be hidden to restart the interval: restart it here.
         BoosterManager::Instance->ResetTimer();

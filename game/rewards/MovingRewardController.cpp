@@ -15,8 +15,7 @@
 #include "game/rewards/AdNotAvailableText.h"
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/FlyingActivator.h"
-#include "game/rewards/RewardRecord.h"
-#include "game/services/MornvaleSDKManager.h"
+#include "game/rewards/RewardVideo.h"
 
 namespace {
 constexpr std::string_view kFeature = "Booster";
@@ -105,11 +104,9 @@ void MovingRewardController::RewardSuccess() {
 
 void MovingRewardController::RequestCash() {
     eng::Log::info("Ad Chal Raha hai");
-    RecordReward(sdk::GAAdAction::Request, kFeature, MornvaleSDK::Data::ExtraCoin);
-    MornvaleSDKManager::_instance->ShowRewardedVideo(
-        MornvaleSDK::Data::ExtraCoin,
-        eng::Callback::member<&MovingRewardController::OnRewardSuccess>(this),
-        eng::Callback::member<&MovingRewardController::OnAdNotAvailable>(this));
+    AskForRewardedVideo(kFeature, MornvaleSDK::Data::ExtraCoin,
+                        eng::Callback::member<&MovingRewardController::OnRewardSuccess>(this),
+                        eng::Callback::member<&MovingRewardController::OnAdNotAvailable>(this));
 }
 
 void MovingRewardController::OnRewardSuccess() {

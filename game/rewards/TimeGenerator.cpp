@@ -10,8 +10,7 @@
 #include "game/economy/MoneyFormat.h"
 #include "game/rewards/AdNotAvailableText.h"
 #include "game/rewards/ClosedTime.h"
-#include "game/rewards/RewardRecord.h"
-#include "game/services/MornvaleSDKManager.h"
+#include "game/rewards/RewardVideo.h"
 
 namespace {
 constexpr std::string_view kFeature = "TimeGenerator";
@@ -114,10 +113,9 @@ void TimeGenerator::rewardButtonPressed() {
 
 void TimeGenerator::ShowInterstentials() {
     if (!offered_) return;
-    RecordReward(sdk::GAAdAction::Request, kFeature, MornvaleSDK::Data::DoubleCoin);
-    MornvaleSDKManager::_instance->ShowRewardedVideo(
-        MornvaleSDK::Data::DoubleCoin, eng::Callback::member<&TimeGenerator::OnRewardSuccess>(this),
-        eng::Callback::member<&TimeGenerator::OnAdNotAvailable>(this));
+    AskForRewardedVideo(kFeature, MornvaleSDK::Data::DoubleCoin,
+                        eng::Callback::member<&TimeGenerator::OnRewardSuccess>(this),
+                        eng::Callback::member<&TimeGenerator::OnAdNotAvailable>(this));
 }
 
 void TimeGenerator::OnRewardSuccess() {

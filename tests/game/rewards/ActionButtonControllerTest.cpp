@@ -164,3 +164,18 @@ TEST_F(ActionButtonControllerTest, TheNoticeRisesStaysFadesAndHides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionButtonControllerTest, WithoutTheServicesThereIsNoVideo) {
+    load("Reward2x", 10);
+    const auto errors = eng::Log::errorCount();
+    gw.world().Destroy(gw.object("Services"));  // a game scene started without them
+    steps(1);
+    ASSERT_TRUE(press());
+    EXPECT_TRUE(noticeShown());
+    EXPECT_TRUE(action->GetIsButtonAvailable());
+    EXPECT_EQ(eng::Log::errorCount(), errors);
+}
+
+}  // namespace

@@ -236,3 +236,17 @@ TEST_F(BoosterTest, NoFreePointsEndsTheTurnWithoutACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoosterTest, WithoutTheServicesNoBoosterShowsAndTheRotationGoesOn) {
+    load();
+    const auto errors = eng::Log::errorCount();
+    gw.world().Destroy(gw.object("Services"));
+    run(24.1);
+    EXPECT_EQ(flying(), "");
+    EXPECT_EQ(manager->boosterCounter, 2);
+    EXPECT_EQ(eng::Log::errorCount(), errors);
+}
+
+}  // namespace
