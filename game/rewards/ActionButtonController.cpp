@@ -46,8 +46,31 @@ void ActionButtonController::OnAdNotAvailable() {
 
 void ActionButtonController::OnRewardSuccess() {
     RecordReward(sdk::GAAdAction::RewardReceived, kFeature, placementOf(Type));
+    if (!gameObject().activeInHierarchy()) {
+        // No countdown can run on a hidden button: back to ready rather than stuck asking.
+        PlayAction(false);
+        return;
+    }
+    counting_ = true;
     world().StartRoutine(*this, Counter());
     PlayAction(true);
+}
+
+void ActionButtonController::OnDisable() {
+    if (!counting_) return;
+    // Also called while the scene goes: nothing here may need another object to exist.
+    counting_ = false;
+    timerRunOnce = false;
+    isButtonAvailable = true;
+    if (eng::Button* b = button.tryGet()) b->interactable = true;
+    if (CoinGenerationSpeed::Instance) SetMultiplier(1.0f);
+    endOwed_ = true;
+}
+
+void ActionButtonController::OnEnable() {
+    if (!endOwed_) return;
+    endOwed_ = false;
+    if (Type != ActionType::RewardCash) ActionEnd.Invoke();
 }
 
 void ActionButtonController::PlayAction(bool play) {
@@ -80,6 +103,7 @@ eng::Routine ActionButtonController::Counter() {
         const double next = started + static_cast<double>(actionDuration - t + 1);
         co_await eng::WaitForSecondsRealtime(next - world().time().unscaledTime);
     }
+    counting_ = false;
     timerRunOnce = false;
     PlayAction(false);
 }

@@ -6,6 +6,8 @@
 //   the button is ready again one second after 00:00, when ActionEnd fires.
 // - The speed button asks for the "IncreaseSpeed" placement, the others for "DoubleCoin".
 // - No video: the notice plays and the button is ready again at once.
+// - Hidden while the effect runs (its countdown stops with its object), or when a video ends
+//   after it was hidden, the effect ends at once: a multiplier is never left at 2.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
@@ -29,6 +31,8 @@ class ActionButtonController : public eng::Component {
     bool timerRunOnce = false;
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     void OnClick();
     void ShowInterstitial(ActionType actionType);
@@ -41,4 +45,6 @@ class ActionButtonController : public eng::Component {
   private:
     eng::Routine Counter();
     void SetMultiplier(float value);
+    bool counting_ = false;
+    bool endOwed_ = false;  // ActionEnd, when shown again after hiding mid-countdown
 };

@@ -1,6 +1,7 @@
 #include "game/rewards/FlyingActivator.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -32,7 +33,10 @@ void FlyingActivator::ActiveButton() {
 bool FlyingActivator::SetBoosterPoints() {
     const BoosterProperties* p = BoosterManager::Instance->NextPosition(*this);
     if (!p) return false;
-    MovingRewardController& button = *flyingrewardButton->GetComponent<MovingRewardController>();
+    MovingRewardController* found = flyingrewardButton->GetComponent<MovingRewardController>();
+    if (!found)
+        throw std::logic_error("FlyingActivator: its flying button has no MovingRewardController");
+    MovingRewardController& button = *found;
     if (switchPos == 0) {
         button.startPoint = p->startingPoint;
         button.endPoint = p->endingPoint;

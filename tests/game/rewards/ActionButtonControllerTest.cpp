@@ -179,3 +179,20 @@ TEST_F(ActionButtonControllerTest, WithoutTheServicesThereIsNoVideo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionButtonControllerTest, HiddenWhileRunningTheEffectEnds) {
+    load("Reward2x", 30);
+    pressAndWatch();
+    gw.object("Actions").SetActive(false);
+    EXPECT_EQ(multiplier(), 1.0f);
+    EXPECT_TRUE(action->GetIsButtonAvailable());
+    gw.object("Actions").SetActive(true);
+    EXPECT_FALSE(counterShown());  // ActionEnd, once shown again
+    run(1.0);                      // the next video loads
+    pressAndWatch();
+    EXPECT_EQ(counter(), "00:30");
+}
+
+}  // namespace
