@@ -1,6 +1,5 @@
 // The reward features through the binary: the closed-time reward across two runs with the
 // clock moved on, the action buttons, the boosters, and what each leaves in the records.
-#include <regex>
 #include <sstream>
 
 #include "e2e/BinaryRun.h"
@@ -37,26 +36,35 @@ class RewardsRun : public e2e::BinaryRun {
         }
         return out;
     }
+    // The lines of the log that begin (after the level) with `start`, each without it.
+    std::vector<std::string> linesAfter(const std::string& start) {
+        std::vector<std::string> out;
+        std::istringstream lines(log());
+        for (std::string line; std::getline(lines, line);) {
+            const auto at = line.find(start);
+            if (at != std::string::npos) out.push_back(line.substr(at + start.size()));
+        }
+        return out;
+    }
     // The minutes and coins of the last offer in the log; -1 without one.
     std::pair<int, double> offer() {
-        const std::string l = log();
-        static const std::regex re("Closed-time reward: (\\d+) minutes closed, ([0-9.e+]+) coins");
         std::pair<int, double> last{-1, 0.0};
-        for (std::sregex_iterator it(l.begin(), l.end(), re), end; it != end; ++it) {
-            last = {std::stoi((*it)[1]), std::stod((*it)[2])};
+        for (const std::string& rest : linesAfter("Closed-time reward: ")) {
+            const auto closed = rest.find(" minutes closed, ");
+            if (closed == std::string::npos) continue;
+            last = {std::stoi(rest.substr(0, closed)), std::stod(rest.substr(closed + 17))};
         }
         return last;
     }
     // The coins of the last closed-time payout in the log; -1 without one.
     double credited(bool doubled) {
-        const std::string l = log();
-        static const std::regex single("Closed-time reward: ([0-9.e+]+) coins credited\n");
-        static const std::regex twice(
-            "Closed-time reward: ([0-9.e+]+) coins credited \\(doubled\\)\n");
         double last = -1.0;
-        for (std::sregex_iterator it(l.begin(), l.end(), doubled ? twice : single), end; it != end;
-             ++it) {
-            last = std::stod((*it)[1]);
+        for (const std::string& rest : linesAfter("Closed-time reward: ")) {
+            const auto at = rest.find(" coins credited");
+            if (at == std::string::npos) continue;
+            if ((rest.find("(doubled)") != std::string::npos) == doubled) {
+                last = std::stod(rest.substr(0, at));
+            }
         }
         return last;
     }
@@ -129,7 +137,10 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
         // The video ends about 8.6 s in; the countdown is some 11 s under way.
         EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), 2 * plain);
         const std::string counter = s["labels"][path + "/Counter/Text"];
-        EXPECT_TRUE(std::regex_match(counter, std::regex("0[01]:[0-5][0-9]"))) << counter;
+        // 90 or 60 s from about 8.6 s on: between 00:40 and 01:22 at 20 s.
+        ASSERT_EQ(counter.size(), 5u) << counter;
+        const int left = std::stoi(counter.substr(0, 2)) * 60 + std::stoi(counter.substr(3));
+        EXPECT_TRUE(left > 40 && left < 82) << counter;
         EXPECT_FALSE(s["buttons"][path]["interactable"].get<bool>());
         EXPECT_EQ(rewardEvents().back(),
                   std::string("ActionButton reward_received ") + c.placement);
