@@ -7,18 +7,12 @@
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/FlyingActivator.h"
 #include "game/rewards/MovingRewardController.h"
-#include "game/rewards/ObjectSwitch.h"
 #include "game/rewards/TimeGenerator.h"
 
 void RegisterRewardsComponents(eng::ComponentRegistry& r) {
     r.add<AdNotAvailableText>("AdNotAvailableText")
         .field("text", &AdNotAvailableText::text)
         .field("startPos", &AdNotAvailableText::startPos);
-    r.add<ObjectSwitch>("ObjectSwitch")
-        .field("target", &ObjectSwitch::target)
-        .field("other", &ObjectSwitch::other)
-        .method("Show", &ObjectSwitch::Show)
-        .method("Hide", &ObjectSwitch::Hide);
     // "type" names the component in a scene file, so a button's kind is written "actionType".
     r.add<ActionButtonController>("ActionButtonController")
         .field("actionType", &ActionButtonController::Type)

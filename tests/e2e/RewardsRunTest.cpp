@@ -123,6 +123,7 @@ TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAVideoOrAFailedOneAndNothingWith
 }
 
 TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
+    unlockLine(1);  // something to earn: the runs below share this store
     const double plain = summary("--seconds 20")["revenue_per_sec"];
     ASSERT_GT(plain, 0.0);
     struct Case {
@@ -133,7 +134,7 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
         SCOPED_TRACE(c.button);
         const std::string path = std::string("Rewards/ActionButtons/") + c.button;
         const nlohmann::json s =
-            summary("--reset --seconds 20 --script " + script("3 click " + path + "\n"));
+            summary("--seconds 20 --script " + script("3 click " + path + "\n"));
         // The video ends about 8.6 s in; the countdown is some 11 s under way.
         EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), 2 * plain);
         const std::string counter = s["labels"][path + "/Counter/Text"];
@@ -146,9 +147,9 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
                   std::string("ActionButton reward_received ") + c.placement);
     }
     // Past its 60 s the speed button is ready again and the revenue back to plain.
-    const nlohmann::json s = summary("--reset --seconds 80 --script " +
-                                     script("3 click Rewards/ActionButtons/Speed2x\n"));
-    const double later = summary("--reset --seconds 80")["revenue_per_sec"];
+    const nlohmann::json s =
+        summary("--seconds 80 --script " + script("3 click Rewards/ActionButtons/Speed2x\n"));
+    const double later = summary("--seconds 80")["revenue_per_sec"];
     EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), later);
     EXPECT_TRUE(s["buttons"]["Rewards/ActionButtons/Speed2x"]["interactable"].get<bool>());
 }

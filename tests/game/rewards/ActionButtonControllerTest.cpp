@@ -15,10 +15,16 @@ std::string buttonObject(const std::string& name, const std::string& type, int d
            p + R"(/Counter/A","counterTxt_Text":")" + p + R"(/Counter/B",
          "button":")" +
            p + R"(","adNotAvailable":"Notice",
-         "ActionStart":[{"component":"ObjectSwitch","method":"Show"}],
-         "ActionEnd":[{"component":"ObjectSwitch","method":"Hide"}]},
-        {"type":"ObjectSwitch","target":")" +
-           p + R"(/Counter","other":")" + p + R"(/Hint"}],
+         "ActionStart":[
+           {"target":")" +
+           p + R"(/Counter","component":"GameObject","method":"SetActive","argument":true},
+           {"target":")" +
+           p + R"(/Hint","component":"GameObject","method":"SetActive","argument":false}],
+         "ActionEnd":[
+           {"target":")" +
+           p + R"(/Counter","component":"GameObject","method":"SetActive","argument":false},
+           {"target":")" +
+           p + R"(/Hint","component":"GameObject","method":"SetActive","argument":true}]}],
        "children":[{"name":"Hint"},{"name":"Counter","active":false,"children":[
          {"name":"A","components":[{"type":"Label"}]},
          {"name":"B","components":[{"type":"Label"}]}]}]})";
