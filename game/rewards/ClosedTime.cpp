@@ -33,7 +33,7 @@ std::string dateTimeText(ClockTime t) {
 }
 
 std::string diagnosticOf(const std::string& closing, const std::string& restart, int minutes) {
-    return closing + "  " + restart + "  " + std::to_string(minutes);
+    return fmt::format("{}  {}  {}", closing, restart, minutes);
 }
 
 }  // namespace

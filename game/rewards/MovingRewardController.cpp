@@ -34,7 +34,8 @@ void MovingRewardController::OnEnable() {
     const double whole = static_cast<double>(lines) * std::trunc(static_cast<double>(v)) * 600.0;
     reward = static_cast<int>(
         std::clamp(whole, static_cast<double>(kMinReward), static_cast<double>(kMaxReward)));
-    const std::string text = "$" + std::to_string(reward);
+    std::string text("$");
+    text += std::to_string(reward);
     rewardTxt->text = text;
     if (eng::Label* plain = reward_text.tryGet()) plain->text = text;
     button->gameObject().SetActive(true);

@@ -84,7 +84,8 @@ void TimeGenerator::SetGameClosingTime() {
 }
 
 void TimeGenerator::SetRewardAnd2xRewardText(float value) {
-    const std::string single = "$" + ConvertFloatintoStrinng(value);
+    std::string single("$");
+    single += ConvertFloatintoStrinng(value);
     const std::string twice = ConvertFloatintoStrinng(value + value);
     rewardText->text = single;
     rewardText_Text->text = single;

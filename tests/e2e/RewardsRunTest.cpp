@@ -156,30 +156,60 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
 
 TEST_F(RewardsRun, BoostersComeInRotationWithAdsOnAndNotWithAdsOff) {
     // The first wakes 30 s after the scene starts and shows 3 s later; each tap starts the
-    // next interval.
-    const nlohmann::json s = summary("--reset --seconds 125 --script " + script(R"(
+    // next interval. The cash booster's video: shown, failed to display (paid all the same), or
+    // none ready when it is tapped.
+    struct Case {
+        const char* ads;
+        const char* outcome;
+        bool paid;
+    };
+    for (const Case& c :
+         {Case{"on", "reward_received", true}, Case{"fail", "reward_received", true},
+          Case{"off", "failed_show", false}}) {
+        SCOPED_TRACE(c.ads);
+        std::filesystem::remove(dir / "log.txt");
+        std::filesystem::remove(dir / "analytics.jsonl");  // --reset keeps the records
+        const nlohmann::json s = summary("--reset --seconds 130 --script " + script(std::string(R"(
 40 click Rewards/Boosters/Coins2x
 80 click Rewards/Boosters/Speed2x
+119 ads )") + c.ads + R"(
 120 click Rewards/Boosters/Cash
 )"));
-    std::string l = log();
-    EXPECT_EQ(countOf(l, "booster test"), 3) << l;
-    EXPECT_EQ(countOf(l, "Something"), 3);
-    EXPECT_EQ(countOf(l, "is not clickable now"), 0) << l;
-    EXPECT_EQ(s["counters"]["errors_logged"], 0);
-    EXPECT_EQ(rewardEvents(), (std::vector<std::string>{
-                                  "ActionButton request DoubleCoin",
-                                  "ActionButton reward_received DoubleCoin",
-                                  "ActionButton request IncreaseSpeed",
-                                  "ActionButton reward_received IncreaseSpeed",
-                                  "Booster request ExtraCoin",
-                              }));
+        const std::string l = log();
+        EXPECT_EQ(countOf(l, "booster test"), 3) << l;
+        EXPECT_EQ(countOf(l, "Something"), 3);
+        EXPECT_EQ(countOf(l, "is not clickable now"), 0) << l;
+        EXPECT_EQ(countOf(l, "coins as reward"), c.paid ? 1 : 0);
+        EXPECT_EQ(s["counters"]["errors_logged"], 0);
+        EXPECT_EQ(rewardEvents(), (std::vector<std::string>{
+                                      "ActionButton request DoubleCoin",
+                                      "ActionButton reward_received DoubleCoin",
+                                      "ActionButton request IncreaseSpeed",
+                                      "ActionButton reward_received IncreaseSpeed",
+                                      "Booster request ExtraCoin",
+                                      std::string("Booster ") + c.outcome + " ExtraCoin",
+                                  }));
+    }
 
     std::filesystem::remove(dir / "log.txt");
     summary("--reset --seconds 125 --script " + script("0 ads off\n"));
-    l = log();
+    const std::string l = log();
     EXPECT_GE(countOf(l, "booster test"), 3) << l;  // the rotation does not stall
     EXPECT_EQ(countOf(l, "Something"), 0);
+}
+
+TEST_F(RewardsRun, AnActionButtonWithoutAVideoStaysReadyAndOneWhoseVideoFailsRuns) {
+    unlockLine(1);
+    const double plain = summary("--seconds 20")["revenue_per_sec"];
+    const std::string path = "Rewards/ActionButtons/Coins2x";
+    nlohmann::json s =
+        summary("--seconds 20 --script " + script("0 ads off\n3 click " + path + "\n"));
+    EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), plain);
+    EXPECT_TRUE(s["buttons"][path]["interactable"].get<bool>());
+    EXPECT_EQ(rewardEvents().back(), "ActionButton failed_show DoubleCoin");
+    s = summary("--seconds 20 --script " + script("0 ads fail\n3 click " + path + "\n"));
+    EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), 2 * plain);
+    EXPECT_EQ(rewardEvents().back(), "ActionButton reward_received DoubleCoin");
 }
 
 TEST_F(RewardsRun, TheClockShiftIsATestingAidThatTakesOnlySensibleSeconds) {
