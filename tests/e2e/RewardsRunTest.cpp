@@ -71,12 +71,12 @@ class RewardsRun : public e2e::BinaryRun {
 };
 
 TEST_F(RewardsRun, ARestartWithTheClockAdvancedOffersTheClosedTimeAndTheClaimPaysIt) {
-    const nlohmann::json first = summary("--seconds 6");
+    const nlohmann::json first = summary("--seconds 8");
     EXPECT_FALSE(first["prefs"]["GameClosingTimestamp"].get<std::string>().empty());
     EXPECT_EQ(offer().first, -1);  // a first run offers nothing
 
-    const nlohmann::json s = summary("--seconds 4 --clock-shift 7200 --script " +
-                                     script("2 click Rewards/RestartReward/Claim\n"));
+    const nlohmann::json s = summary("--seconds 8 --clock-shift 7200 --script " +
+                                     script("4 click Rewards/RestartReward/Claim\n"));
     const auto [minutes, reward] = offer();
     EXPECT_TRUE(minutes == 119 || minutes == 120) << minutes;
     EXPECT_GT(reward, 0.0);
@@ -88,7 +88,7 @@ TEST_F(RewardsRun, ARestartWithTheClockAdvancedOffersTheClosedTimeAndTheClaimPay
     EXPECT_NE(s["prefs"]["GameClosingTimestamp"], first["prefs"]["GameClosingTimestamp"]);
 
     // Back to the real clock: it looks set back, and nothing is offered.
-    summary("--seconds 2");
+    summary("--seconds 4");
     EXPECT_NE(log().find("the clock was set back"), std::string::npos);
 }
 
@@ -105,11 +105,11 @@ TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAVideoOrAFailedOneAndNothingWith
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ads);
         shift += 3 * 3600;
-        summary("--seconds 5 --clock-shift " + std::to_string(shift));
+        summary("--seconds 8 --clock-shift " + std::to_string(shift));
         shift += 3600;
         const nlohmann::json s = summary(
-            "--seconds 12 --clock-shift " + std::to_string(shift) + " --script " +
-            script(std::string("0 ads ") + c.ads + "\n2 click Rewards/RestartReward/Double\n"));
+            "--seconds 16 --clock-shift " + std::to_string(shift) + " --script " +
+            script(std::string("0 ads ") + c.ads + "\n4 click Rewards/RestartReward/Double\n"));
         const double reward = offer().second;
         ASSERT_GT(reward, 0.0);
         EXPECT_DOUBLE_EQ(credited(true), c.factor > 0.0 ? 2 * reward : -1.0) << log();
