@@ -371,6 +371,14 @@ void star(Canvas& c, glm::vec4 ink) {
     });
 }
 
+// The billboard shows a sprite's texture turned half way round: drawn mirrored, it reads right.
+Canvas mirrored(Canvas c) {
+    for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w / 2; ++x) std::swap(c.at(x, y), c.at(c.w - 1 - x, y));
+    }
+    return c;
+}
+
 Canvas spriteLook(TextureId id) {
     const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
     const glm::vec3 green{0.2f, 0.66f, 0.26f}, grey{0.5f, 0.52f, 0.55f};
@@ -437,7 +445,7 @@ TextureImage makeTexture(TextureId id) {
         case TextureId::SpriteUpgradeOff:
         case TextureId::SpriteMax:
         case TextureId::SpriteVideoIcon:
-            return spriteLook(id).image();
+            return mirrored(spriteLook(id)).image();
         case TextureId::None:
         case TextureId::Count:
             break;
