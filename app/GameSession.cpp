@@ -214,6 +214,9 @@ void GameSession::BeforeFrame() {
     while (nextCommand_ < script_.size() && script_[nextCommand_].time <= now + 1e-9) {
         run(script_[nextCommand_++]);
     }
+    if (bot_ && !ptr.pressed && !ptr.held && dragFramesLeft_ == 0 && !releaseNext_) {
+        if (auto c = bot_->Next(*this)) run(*c);
+    }
 }
 
 nlohmann::json GameSession::PrefsSummary() const {
@@ -284,6 +287,9 @@ nlohmann::json GameSession::Summary() const {
                      {"pizzas_recycled", recycled},
                      {"boxes_landed", hub ? hub->boxesLanded() : 0},
                      {"deliveries", hub ? hub->deliveries() : 0},
+                     {"pizzas_arrived", hub ? hub->pizzasArrived() : 0},
+                     {"pizzas_refused", hub ? hub->pizzasRefused() : 0},
+                     {"pizzas_dropped_at_hand_over", hub ? hub->pizzasDroppedAtHandOver() : 0},
                      {"coins_credited", ledger ? ledger->coinsCredited() : 0.0},
                      {"coins_spent", ledger ? ledger->coinsSpent() : 0.0},
                      {"errors_logged", eng::Log::errorCount()},

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "engine/audio/AudioClipBank.h"
@@ -29,6 +30,8 @@ class GameSession {
     // Complete once Start() has returned.
     const eng::AudioClipBank& audioClips() const { return audioClips_; }
     sdk::Sdks& sdks() { return *sdks_; }
+    // A bot that plays through the same input as the script, after it, when the pointer is free.
+    void SetAutoplay(std::unique_ptr<Autoplay> bot) { bot_ = std::move(bot); }
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
@@ -39,13 +42,15 @@ class GameSession {
     std::vector<std::string> GameSceneObjectPaths();
     // Ends the scenes as quitting does, then flushes the store. Once only.
     void Shutdown();
+    // The screen point of PATH's collider through the main camera; false when PATH is missing or
+    // behind the camera.
+    bool screenPointOf(const std::string& path, glm::vec2& out);
 
   private:
     void loadScene(eng::World& world, int index);
     void awaitClips();
     std::filesystem::path sceneFile(int index) const;
     void run(const ScriptCommand& c);
-    bool screenPointOf(const std::string& path, glm::vec2& out);
 
     Options options_;
     std::vector<ScriptCommand> script_;
@@ -64,4 +69,5 @@ class GameSession {
     bool releaseNext_ = false;
     int dragFramesLeft_ = 0;
     float dragStep_ = 0.0f;
+    std::unique_ptr<Autoplay> bot_;
 };

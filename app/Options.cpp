@@ -46,6 +46,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                                     "testing aid: run the game's clock of day S seconds ahead "
                                     "(behind when negative), to try the closed-time reward")
                          ->type_name("SECONDS");
+    app.add_option("--autoplay", o.autoplay,
+                   "headless: a bot plays (greedy, payback, idle, tapper)")
+        ->check(CLI::IsMember({"greedy", "payback", "idle", "tapper"}));
+    std::string report;
+    app.add_option("--report", report, "headless: write an economy report of the run into DIR");
     app.footer(
         "Script lines (T is game seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
@@ -87,7 +92,11 @@ ParseResult ParseOptions(int argc, char** argv) {
         }
         o.clockShift = shift;
     }
+    if (!o.headless && (!o.autoplay.empty() || !report.empty())) {
+        return {std::nullopt, 2, "slicework: --autoplay and --report are for --headless runs\n"};
+    }
     if (secondsOpt->count() > 0) o.seconds = seconds;
+    o.report = report;
     o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     o.script = script;
     o.scene = scene;

@@ -21,6 +21,8 @@ struct Options {
     std::filesystem::path screenshot;
     // Testing aid: the game's clock of day runs this many seconds ahead (behind when negative).
     double clockShift = 0.0;
+    std::string autoplay;          // a bot policy, empty for none
+    std::filesystem::path report;  // economy report folder, empty for none
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/EconomyReport.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Script.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/ScreenButtons.h"
 
 namespace {
+
+constexpr double kDefaultSeconds = 3600.0;
 
 int writeSummary(const nlohmann::json& summary, const std::string& target) {
     const std::string text = summary.dump(2) + "\n";
@@ -28,10 +31,10 @@ int writeSummary(const nlohmann::json& summary, const std::string& target) {
     return 0;
 }
 
-int runHeadless(GameSession& session, const Options& o) {
+int runHeadless(GameSession& session, const Options& o, EconomyReport* report) {
     eng::World& world = session.world();
     session.Start();
-    const double limit = o.seconds.value_or(3600.0);
+    const double limit = o.seconds.value_or(kDefaultSeconds);
     StartupClock startup;
     while (!session.quitRequested() && world.time().time < limit - 1e-9) {
         session.BeforeFrame();
@@ -40,6 +43,7 @@ int runHeadless(GameSession& session, const Options& o) {
         startup.FrameStarting(world);
         world.Frame(o.frameTime);
         startup.FrameEnded();
+        if (report) report->AfterFrame(world);
     }
     return 0;
 }
@@ -72,7 +76,24 @@ int main(int argc, char** argv) {
             for (const auto& p : session.GameSceneObjectPaths()) std::printf("%s\n", p.c_str());
             return 0;
         }
-        const int rc = o.headless ? runHeadless(session, o) : RunWindowClient(session, o);
+        std::unique_ptr<EconomyReport> report;
+        if (!o.report.empty()) {
+            report = std::make_unique<EconomyReport>(o.seconds.value_or(kDefaultSeconds),
+                                                     o.autoplay.empty() ? "script" : o.autoplay);
+        }
+        if (!o.autoplay.empty()) {
+            AutoplayPolicy policy = AutoplayPolicy::Greedy;
+            ParseAutoplayPolicy(o.autoplay, policy);
+            auto bot = std::make_unique<Autoplay>(policy, o.seed);
+            if (report) {
+                bot->onPurchase = [r = report.get()](const AutoplayPurchase& p) {
+                    r->AddPurchase(p);
+                };
+            }
+            session.SetAutoplay(std::move(bot));
+        }
+        const int rc =
+            o.headless ? runHeadless(session, o, report.get()) : RunWindowClient(session, o);
         // Read while the scene stands; the preferences once its end has stored what it stores.
         nlohmann::json summary;
         if (!o.summary.empty()) summary = session.Summary();
@@ -81,6 +102,13 @@ int main(int argc, char** argv) {
             summary["prefs"] = session.PrefsSummary();
             const int s = writeSummary(summary, o.summary);
             if (s != 0) return s;
+        }
+        if (report) {
+            std::string error;
+            if (!report->Write(o.report, error)) {
+                std::fprintf(stderr, "slicework: %s\n", error.c_str());
+                return 1;
+            }
         }
         return rc;
     } catch (const eng::SceneError& e) {

@@ -111,10 +111,12 @@ void Delivered::AddPizza(eng::GameObject& target) {
     // Every pizza reaching the hub is expected on a listed line's belt.
     if (!line) throw std::runtime_error("The pizza '" + target.path() + "' is on no listed line");
     if (stopFurnello) {
+        ++pizzasDropped_;
         line->RemoveMovingPizza(pizza);
         return;
     }
     if (pizzaCounter >= Capacity()) {
+        ++pizzasRefused_;
         line->RemoveMovingPizza(pizza);
         capacityFull->gameObject().SetActive(true);
         return;

@@ -89,6 +89,10 @@ class Delivered : public eng::Component {
     std::int64_t pizzasArrived() const { return pizzasArrived_; }
     std::int64_t boxesLanded() const { return boxesLanded_; }
     std::int64_t deliveries() const { return deliveries_; }
+    // Pizzas turned away because the hub was full; no box, no coins.
+    std::int64_t pizzasRefused() const { return pizzasRefused_; }
+    // Pizzas that arrived during a hand-over to the boy and were not stacked either.
+    std::int64_t pizzasDroppedAtHandOver() const { return pizzasDropped_; }
 
   private:
     void Initializa();
@@ -109,4 +113,6 @@ class Delivered : public eng::Component {
     std::int64_t pizzasArrived_ = 0;
     std::int64_t boxesLanded_ = 0;
     std::int64_t deliveries_ = 0;
+    std::int64_t pizzasRefused_ = 0;
+    std::int64_t pizzasDropped_ = 0;
 };

@@ -1,0 +1,412 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/GameSession.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "game/delivery/Delivered.h"
+#include "game/delivery/MenuToggle.h"
+#include "game/delivery/UpgradeDelivery.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/UnlockButton.h"
+#include "game/economy/UpdateAssemblyButton.h"
+#include "game/economy/UpdateButton.h"
+
+namespace {
+
+constexpr int kFramesBetweenInputs = 3;
+constexpr double kDecisionEvery = 0.25;
+constexpr double kIdleVisitEvery = 300.0;
+constexpr double kTapEvery = 0.1;
+constexpr double kPaidWait = 1.0;    // a paid purchase shows within frames
+constexpr double kVideoWait = 20.0;  // loading, the video itself, the grant
+constexpr double kRetryAfter = 30.0;
+constexpr std::size_t kIncomeWindow = 30;
+
+// The line of an object path ("Factory/Assembly3/..." is 3); 0 when it names none.
+int lineOf(const std::string& path) {
+    const auto at = path.find("Assembly");
+    if (at == std::string::npos || at + 8 >= path.size()) return 0;
+    const char c = path[at + 8];
+    return c >= '1' && c <= '4' ? c - '0' : 0;
+}
+
+bool onScreen(glm::vec2 p, glm::vec2 size) {
+    return p.x >= 0.0f && p.y >= 0.0f && p.x < size.x && p.y < size.y;
+}
+
+}  // namespace
+
+bool ParseAutoplayPolicy(std::string_view text, AutoplayPolicy& out) {
+    for (AutoplayPolicy p : {AutoplayPolicy::Greedy, AutoplayPolicy::Payback, AutoplayPolicy::Idle,
+                             AutoplayPolicy::Tapper}) {
+        if (text == AutoplayPolicyName(p)) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* AutoplayPolicyName(AutoplayPolicy policy) {
+    switch (policy) {
+        case AutoplayPolicy::Greedy:
+            return "greedy";
+        case AutoplayPolicy::Payback:
+            return "payback";
+        case AutoplayPolicy::Idle:
+            return "idle";
+        case AutoplayPolicy::Tapper:
+            return "tapper";
+    }
+    return "?";
+}
+
+Autoplay::Autoplay(AutoplayPolicy policy, std::uint32_t seed)
+    : policy_(policy), rng_(seed), buckets_(kIncomeWindow, 0.0) {}
+
+ScriptCommand Autoplay::command(ScriptCommand::Kind kind, std::string path) const {
+    ScriptCommand c;
+    c.kind = kind;
+    c.path = std::move(path);
+    c.line = 0;  // the bot's own input: no script line
+    return c;
+}
+
+void Autoplay::collect(eng::World& world) {
+    offers_.clear();
+    pending_.reset();
+    for (const auto& o : world.objects()) {
+        if (o->destroyed()) continue;
+        for (const auto& c : o->components()) {
+            Offer offer;
+            if (dynamic_cast<UnlockButton*>(c.get())) {
+                offer.kind =
+                    o->path().find("LineUnlocks") != std::string::npos ? Kind::Line : Kind::Unlock;
+            } else if (dynamic_cast<UpdateButton*>(c.get())) {
+                offer.kind = Kind::Upgrade;
+            } else if (dynamic_cast<UpdateAssemblyButton*>(c.get())) {
+                offer.kind = Kind::Speed;
+            } else if (auto* d = dynamic_cast<UpgradeDelivery*>(c.get())) {
+                offer.kind = Kind::Delivery;
+                eng::Button* buy = d->buyButton.tryGet();
+                if (!buy) continue;
+                offer.path = buy->gameObject().path();
+            } else if (auto* m = dynamic_cast<MenuToggle*>(c.get())) {
+                menuButton_ = o->path();
+                menu_ = m->menu;
+                continue;
+            } else {
+                continue;
+            }
+            if (offer.path.empty()) offer.path = o->path();
+            offer.line = lineOf(o->path());
+            offer.object = o.get();
+            offer.button = c.get();
+            offers_.push_back(std::move(offer));
+        }
+    }
+}
+
+void Autoplay::look(Offer& o, double balance) const {
+    eng::GameObject* go = o.object.tryGet();
+    eng::Component* c = o.button.tryGet();
+    o.visible = false;
+    o.video = false;
+    if (!go || !c) return;
+    switch (o.kind) {
+        case Kind::Unlock:
+        case Kind::Line: {
+            auto* b = static_cast<UnlockButton*>(c);
+            const auto* collider = go->GetComponent<eng::Collider>();
+            o.visible = go->activeInHierarchy() && collider && collider->enabled();
+            o.price = b->Price;
+            o.video =
+                b->activeAdsButton && b->watchVideoIcon && b->watchVideoIcon->activeInHierarchy();
+            o.mark = o.visible ? 1 : 0;
+            break;
+        }
+        case Kind::Upgrade: {
+            auto* b = static_cast<UpdateButton*>(c);
+            const auto n = static_cast<int>(b->Price.size());
+            o.visible = go->activeInHierarchy() && b->counter < n;
+            o.price = o.visible ? b->Price[static_cast<std::size_t>(b->counter)] : 0.0;
+            o.video = o.visible && o.price > balance && b->watchVideoIcon &&
+                      b->watchVideoIcon->activeInHierarchy();
+            o.mark = b->counter + (go->activeInHierarchy() ? 0 : 1000);
+            break;
+        }
+        case Kind::Speed: {
+            auto* b = static_cast<UpdateAssemblyButton*>(c);
+            const auto n = static_cast<int>(b->Price.size());
+            o.visible = go->activeInHierarchy() && b->counter < n;
+            o.price = o.visible ? b->Price[static_cast<std::size_t>(b->counter)] : 0.0;
+            o.mark = b->counter + (go->activeInHierarchy() ? 0 : 1000);
+            break;
+        }
+        case Kind::Delivery: {
+            auto* d = static_cast<UpgradeDelivery*>(c);
+            const auto n = static_cast<int>(d->prices.size());
+            o.visible = d->counter < UpgradeDelivery::kMaxLevel && d->counter + 1 < n;
+            o.price = o.visible ? d->prices[static_cast<std::size_t>(d->counter)] : 0.0;
+            o.mark = d->counter;
+            break;
+        }
+    }
+}
+
+int Autoplay::chooseGreedy(double balance, bool adsOn) const {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(offers_.size()); ++i) {
+        const Offer& o = offers_[static_cast<std::size_t>(i)];
+        if (!o.visible || o.retryAt > nextDecision_ || o.price > balance) continue;
+        if (best < 0 || o.price < offers_[static_cast<std::size_t>(best)].price) best = i;
+    }
+    if (best < 0 && adsOn) best = chooseVideo();
+    return best;
+}
+
+int Autoplay::chooseVideo() const {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(offers_.size()); ++i) {
+        const Offer& o = offers_[static_cast<std::size_t>(i)];
+        if (!o.visible || !o.video || o.retryAt > nextDecision_) continue;
+        if (best < 0 || o.price < offers_[static_cast<std::size_t>(best)].price) best = i;
+    }
+    return best;
+}
+
+// The income a purchase is expected to add. Rough on purpose: a player reads the revenue label,
+// the belts and the full-hub notice, not the formulas.
+double Autoplay::gainOf(const Offer& o) const {
+    static constexpr double kLineFactor[] = {0.0, 2.0, 5.0, 7.0, 9.0};
+    const double income = std::max(income_, 1.0);
+    const double perLine = income / std::max(1, activeLines_);
+    switch (o.kind) {
+        case Kind::Upgrade:
+            return revenue_ > 0.0 ? income * kLineFactor[o.line] / revenue_ : perLine * 0.25;
+        case Kind::Speed:
+            return perLine * 0.5;
+        case Kind::Unlock:
+            // Every stage adds a point to each pizza of its line.
+            return perLine / std::max(1, unlockedOn_[static_cast<std::size_t>(o.line)]);
+        case Kind::Line:
+            return perLine;
+        case Kind::Delivery:
+            return income * refusedShare_ * 0.5;
+    }
+    return 0.0;
+}
+
+int Autoplay::choosePayback(double balance) const {
+    // The next unlock: the cheapest unlock or line on offer.
+    int target = -1;
+    for (int i = 0; i < static_cast<int>(offers_.size()); ++i) {
+        const Offer& o = offers_[static_cast<std::size_t>(i)];
+        if (!o.visible || o.retryAt > nextDecision_) continue;
+        if (o.kind != Kind::Unlock && o.kind != Kind::Line) continue;
+        if (target < 0 || o.price < offers_[static_cast<std::size_t>(target)].price) target = i;
+    }
+    if (target < 0) return chooseGreedy(balance, false);
+    const Offer& t = offers_[static_cast<std::size_t>(target)];
+    if (t.price <= balance) return target;
+    const double income = std::max(income_, 1e-3);
+    double bestTime = (t.price - balance) / income;
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(offers_.size()); ++i) {
+        const Offer& o = offers_[static_cast<std::size_t>(i)];
+        if (i == target || !o.visible || o.retryAt > nextDecision_ || o.price > balance) continue;
+        const double g = gainOf(o);
+        if (g <= 0.0) continue;
+        const double time = (t.price - balance + o.price) / (income + g);
+        if (time < bestTime) {
+            bestTime = time;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int Autoplay::choose(double balance, double now, bool adsOn) {
+    switch (policy_) {
+        case AutoplayPolicy::Greedy:
+        case AutoplayPolicy::Tapper:
+            return chooseGreedy(balance, adsOn);
+        case AutoplayPolicy::Payback: {
+            const int i = choosePayback(balance);
+            return i >= 0 || !adsOn ? i : chooseVideo();
+        }
+        case AutoplayPolicy::Idle:
+            // A player who looks in now and then, takes what a video gives and leaves.
+            // (Rewards for closed time, action buttons and boosters join here when they land.)
+            if (now < nextVisit_) return -1;
+            nextVisit_ = now + kIdleVisitEvery;
+            return adsOn ? chooseVideo() : -1;
+    }
+    return -1;
+}
+
+void Autoplay::measure(const CoinManager& ledger, double now) {
+    if (now - bucketStart_ < 1.0) return;
+    const double credited = ledger.coinsCredited();
+    buckets_[bucket_] = (credited - credited_) / (now - bucketStart_);
+    bucket_ = (bucket_ + 1) % buckets_.size();
+    credited_ = credited;
+    bucketStart_ = now;
+    ++bucketsFilled_;
+    const std::size_t n = std::min(bucketsFilled_, buckets_.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += buckets_[(bucket_ + buckets_.size() - 1 - i) % buckets_.size()];
+    income_ = sum / static_cast<double>(n);
+    revenue_ = ledger.revenuePerSec;
+    if (const Delivered* hub = Delivered::instance.tryGet()) {
+        const auto arrived = hub->pizzasArrived() - arrivedSeen_;
+        const auto refused = hub->pizzasRefused() - refusedSeen_;
+        // A slow average: the share of arriving pizzas the hub turned away lately.
+        if (arrived > 0) {
+            refusedShare_ +=
+                0.1 * (static_cast<double>(refused) / static_cast<double>(arrived) - refusedShare_);
+        }
+        arrivedSeen_ = hub->pizzasArrived();
+        refusedSeen_ = hub->pizzasRefused();
+        activeLines_ = std::max(1, hub->PizzaAssemblyLinesCount);
+    }
+}
+
+void Autoplay::confirm(double now) {
+    Offer& o = offers_[static_cast<std::size_t>(pending_->offer)];
+    look(o, 0.0);
+    if (o.mark != pending_->mark) {
+        if (o.kind == Kind::Unlock && o.line >= 1 && o.line <= 4) {
+            ++unlockedOn_[static_cast<std::size_t>(o.line)];
+        }
+        if (onPurchase) {
+            static constexpr const char* kNames[] = {"unlock", "line", "upgrade", "speed",
+                                                     "delivery"};
+            AutoplayPurchase p;
+            p.time = now;
+            p.what = o.path;
+            p.kind = kNames[static_cast<int>(o.kind)];
+            p.price = pending_->video ? 0.0 : pending_->price;
+            p.video = pending_->video;
+            onPurchase(p);
+        }
+        pending_.reset();
+        return;
+    }
+    if (now - pending_->since > (pending_->video ? kVideoWait : kPaidWait)) {
+        // The input did not take (something in front, no video after all): try others first.
+        o.retryAt = now + kRetryAfter;
+        pending_.reset();
+    }
+}
+
+std::optional<ScriptCommand> Autoplay::act(GameSession& session, int index) {
+    Offer& o = offers_[static_cast<std::size_t>(index)];
+    const eng::GameObject* menu = menu_.tryGet();
+    const bool menuOpen = menu && menu->activeInHierarchy();
+    const double now = session.world().time().time;
+    if ((o.kind == Kind::Delivery) != menuOpen) {
+        // Open the delivery menu to buy there, close it to reach the factory.
+        if (menuButton_.empty()) {
+            o.retryAt = now + kRetryAfter;
+            return std::nullopt;
+        }
+        nextDecision_ = now;
+        return command(ScriptCommand::Kind::Click, menuButton_);
+    }
+    if (o.kind != Kind::Delivery) {
+        glm::vec2 p;
+        const glm::vec2 size = session.world().pointer().screenSize;
+        const bool front = session.screenPointOf(o.path, p);
+        if (!front || !onScreen(p, size)) {
+            // Off screen: drag the camera toward it, as a player swipes; give up on targets that
+            // drags do not bring closer (no camera rig to swipe).
+            if (!front || p.y < 0.0f || p.y >= size.y || fruitlessDrags_ >= 2) {
+                o.retryAt = now + kRetryAfter;
+                return std::nullopt;
+            }
+            ScriptCommand drag = command(ScriptCommand::Kind::Drag);
+            drag.x = std::clamp(0.5f * size.x - p.x, -0.8f * size.x, 0.8f * size.x);
+            drag.frames = 20;
+            dragTarget_ = o.path;
+            dragFrom_ = p.x;
+            nextDecision_ = now;
+            return drag;
+        }
+    }
+    Pending pending;
+    pending.offer = index;
+    pending.since = now;
+    pending.price = o.price;
+    pending.video = o.video && o.price > balance_;
+    pending.mark = o.mark;
+    pending_ = pending;
+    if (o.kind == Kind::Delivery) return command(ScriptCommand::Kind::Click, o.path);
+    return command(ScriptCommand::Kind::Tap, o.path);
+}
+
+std::optional<ScriptCommand> Autoplay::emptyTap(GameSession& session) {
+    const glm::vec2 size = session.world().pointer().screenSize;
+    if (!emptySpotFound_) {
+        // Somewhere on the floor: away from every button a tap could press, a little moved by
+        // the seed.
+        std::uniform_real_distribution<float> jitter(-6.0f, 6.0f);
+        emptyX_ = 0.5f * size.x + jitter(rng_);
+        emptyY_ = 0.12f * size.y + jitter(rng_);
+        emptySpotFound_ = true;
+    }
+    ScriptCommand c = command(ScriptCommand::Kind::TapScreen);
+    c.x = emptyX_;
+    c.y = emptyY_;
+    return c;
+}
+
+std::optional<ScriptCommand> Autoplay::Next(GameSession& session) {
+    eng::World& world = session.world();
+    const double now = world.time().time;
+    const std::int64_t frame = world.time().frameCount;
+    CoinManager* ledger = CoinManager::instance.tryGet();
+    if (!ledger) return std::nullopt;
+    if (ledgerSeen_.tryGet() != ledger) {
+        // A game scene (again): its buttons are new objects.
+        ledgerSeen_ = ledger;
+        collect(world);
+        credited_ = ledger->coinsCredited();
+        bucketStart_ = now;
+    }
+    measure(*ledger, now);
+    if (frame - lastActionFrame_ < kFramesBetweenInputs) return std::nullopt;
+    if (!dragTarget_.empty()) {
+        glm::vec2 p;
+        const bool seen = session.screenPointOf(dragTarget_, p);
+        fruitlessDrags_ = seen && std::abs(p.x - dragFrom_) > 1.0f ? 0 : fruitlessDrags_ + 1;
+        dragTarget_.clear();
+    }
+    if (pending_) confirm(now);
+    const bool watching = pending_ && pending_->video;
+    std::optional<ScriptCommand> out;
+    if (!watching && policy_ == AutoplayPolicy::Tapper && now >= nextTap_) {
+        nextTap_ = now + kTapEvery;
+        out = emptyTap(session);
+    } else if (!pending_ && now >= nextDecision_) {
+        nextDecision_ = now + kDecisionEvery;
+        balance_ = ledger->balance();
+        for (Offer& o : offers_) look(o, balance_);
+        const bool adsOn = session.sdks().ads.mode() == sdk::AdsMode::On;
+        const int i = choose(balance_, now, adsOn);
+        if (i >= 0) {
+            out = act(session, i);
+        } else if (const eng::GameObject* menu = menu_.tryGet();
+                   menu && menu->activeInHierarchy()) {
+            out = command(ScriptCommand::Kind::Click, menuButton_);
+        }
+    }
+    if (out) lastActionFrame_ = frame;
+    return out;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A bot player for headless runs. It chooses from what a player sees (the buttons on screen,
+// their prices, the balance, the video looks) and acts only through input, as script commands
+// that the session feeds like any other: a tap at an in-world button's screen point, a click on
+// a screen button, a camera drag when a button is off screen.
+// - One input at a time, at least three frames apart, so a press and its release never share a
+//   frame with the next press.
+// - The same game state gives the same choice; a seed only moves the tapper's empty spot, so a
+//   run repeats exactly for a seed.
+// - While a video plays the bot waits, as a player watching it would.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Script.h"
+#include "engine/core/GameObject.h"
+
+class GameSession;
+class CoinManager;
+
+enum class AutoplayPolicy { Greedy, Payback, Idle, Tapper };
+
+// "greedy", "payback", "idle" or "tapper"; false for anything else.
+bool ParseAutoplayPolicy(std::string_view text, AutoplayPolicy& out);
+const char* AutoplayPolicyName(AutoplayPolicy policy);
+
+// One thing the bot bought or got for a video, once its effect showed.
+struct AutoplayPurchase {
+    double time = 0.0;
+    std::string what;  // the button's object path
+    std::string kind;  // "unlock", "line", "upgrade", "speed", "delivery"
+    double price = 0.0;
+    bool video = false;
+};
+
+class Autoplay {
+  public:
+    Autoplay(AutoplayPolicy policy, std::uint32_t seed);
+
+    // Called before each frame while the pointer is free (nothing held, no drag running).
+    std::optional<ScriptCommand> Next(GameSession& session);
+    // Called for every purchase as soon as the bot sees it took effect.
+    std::function<void(const AutoplayPurchase&)> onPurchase;
+
+    // Measured income per second over the last half minute, as a player would read the
+    // balance: what came in, whatever was spent.
+    double measuredIncome() const { return income_; }
+
+  private:
+    enum class Kind { Unlock, Line, Upgrade, Speed, Delivery };
+    struct Offer {
+        Kind kind = Kind::Unlock;
+        int line = 1;  // 1..4; 0 for delivery
+        std::string path;
+        eng::Ref<eng::GameObject> object;
+        eng::Ref<eng::Component> button;
+        // This moment's look.
+        bool visible = false;
+        bool video = false;  // too dear, but a video grants it
+        double price = 0.0;
+        long long mark = 0;    // what a purchase changes (counter, or visibility)
+        double retryAt = 0.0;  // after an input that did not take
+    };
+    struct Pending {
+        int offer = -1;
+        double since = 0.0;
+        double price = 0.0;
+        bool video = false;
+        long long mark = 0;
+    };
+
+    void collect(eng::World& world);
+    void look(Offer& o, double balance) const;
+    int choose(double balance, double now, bool adsOn);
+    int chooseGreedy(double balance, bool adsOn) const;
+    int choosePayback(double balance) const;
+    int chooseVideo() const;
+    double gainOf(const Offer& o) const;
+    void confirm(double now);
+    void measure(const CoinManager& ledger, double now);
+    std::optional<ScriptCommand> act(GameSession& session, int offer);
+    std::optional<ScriptCommand> emptyTap(GameSession& session);
+    ScriptCommand command(ScriptCommand::Kind kind, std::string path = {}) const;
+
+    AutoplayPolicy policy_;
+    std::mt19937 rng_;
+    std::vector<Offer> offers_;
+    eng::Ref<eng::Component> ledgerSeen_;
+    std::optional<Pending> pending_;
+    std::int64_t lastActionFrame_ = -100;
+    double nextDecision_ = 0.0;
+    double nextTap_ = 0.0;
+    double nextVisit_ = 0.0;
+    // Income measured from the credits, in 30 one-second buckets.
+    double credited_ = 0.0;
+    double bucketStart_ = 0.0;
+    std::vector<double> buckets_;
+    std::size_t bucket_ = 0;
+    double income_ = 0.0;
+    // Camera drags that did not move the target: without a rig to drag, off-screen targets wait.
+    int fruitlessDrags_ = 0;
+    std::string dragTarget_;
+    float dragFrom_ = 0.0f;
+    std::string menuButton_;  // the delivery menu's toggle
+    eng::Ref<eng::GameObject> menu_;
+    double balance_ = 0.0;
+    double revenue_ = 0.0;  // the revenue label's figure
+    double refusedShare_ = 0.0;
+    std::int64_t arrivedSeen_ = 0, refusedSeen_ = 0;
+    int activeLines_ = 1;
+    int unlockedOn_[5] = {1, 1, 1, 1, 1};  // stages bought per line, from one
+    std::size_t bucketsFilled_ = 0;
+    bool emptySpotFound_ = false;
+    float emptyX_ = 0.0f, emptyY_ = 0.0f;
+};

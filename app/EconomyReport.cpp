@@ -1,0 +1,351 @@
+#include "app/EconomyReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/SvgPlot.h"
+#include "engine/core/World.h"
+#include "game/delivery/Delivered.h"
+#include "game/economy/CoinManager.h"
+
+namespace {
+
+constexpr std::size_t kMaxSamples = 20000;
+constexpr std::size_t kMaxPlotPoints = 1500;
+constexpr double kFirstHalfHour = 1800.0;
+constexpr double kRefusalWindow = 600.0;
+constexpr std::int64_t kRefusalWindowMin = 20;  // pizzas, for a share worth reading
+
+std::string csvNumber(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// Purchases that unlock something, in time order.
+bool isUnlock(const AutoplayPurchase& p) {
+    return p.kind == "unlock" || p.kind == "line";
+}
+
+std::string escapeHtml(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '&') {
+            out += "&amp;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+EconomyReport::EconomyReport(double seconds, std::string policy)
+    : period_(std::max(1.0, seconds / static_cast<double>(kMaxSamples))),
+      policy_(std::move(policy)) {
+    samples_.reserve(std::min(kMaxSamples + 2, static_cast<std::size_t>(seconds / period_) + 2));
+}
+
+void EconomyReport::AfterFrame(const eng::World& world) {
+    const double now = world.time().time;
+    if (now + 1e-9 < nextSample_) return;
+    const CoinManager* ledger = CoinManager::instance.tryGet();
+    if (!ledger) return;
+    if (samples_.size() >= kMaxSamples + 1) return;
+    nextSample_ = now + period_;
+    Sample s;
+    s.time = now;
+    s.balance = ledger->balance();
+    s.revenue = ledger->revenuePerSec;
+    const double credited = ledger->coinsCredited();
+    s.income = now > lastTime_ ? (credited - lastCredited_) / (now - lastTime_) : 0.0;
+    lastCredited_ = credited;
+    lastTime_ = now;
+    s.spent = ledger->coinsSpent();
+    if (const Delivered* hub = Delivered::instance.tryGet()) {
+        s.arrived = hub->pizzasArrived();
+        s.refused = hub->pizzasRefused();
+        s.dropped = hub->pizzasDroppedAtHandOver();
+    }
+    samples_.push_back(s);
+}
+
+nlohmann::json EconomyReport::Figures() const {
+    using nlohmann::json;
+    json f;
+    f["policy"] = policy_;
+    const double end = samples_.empty() ? 0.0 : samples_.back().time;
+    f["game_seconds"] = end;
+    f["purchases"] = purchases_.size();
+    f["videos"] = std::count_if(purchases_.begin(), purchases_.end(),
+                                [](const AutoplayPurchase& p) { return p.video; });
+    json first = nullptr;
+    json lines = json::array();
+    for (const auto& p : purchases_) {
+        if (p.kind == "unlock" && first.is_null()) first = p.time;
+        if (p.kind == "line") lines.push_back(p.time);
+    }
+    f["first_unlock_s"] = first;
+    f["line_unlocks_s"] = lines;
+    f["all_lines_s"] = lines.size() == 3 ? lines.back() : json(nullptr);
+    // The longest wait for the next purchase within the first half hour, the wait from the
+    // start and the wait after the last purchase included.
+    const double horizon = std::min(end, kFirstHalfHour);
+    double last = 0.0, gap = 0.0;
+    for (const auto& p : purchases_) {
+        if (p.time > horizon) break;
+        gap = std::max(gap, p.time - last);
+        last = p.time;
+    }
+    gap = std::max(gap, horizon - last);
+    f["longest_wait_first_30_min_s"] = gap;
+    double longestAll = 0.0;
+    last = 0.0;
+    for (const auto& p : purchases_) {
+        longestAll = std::max(longestAll, p.time - last);
+        last = p.time;
+    }
+    f["longest_wait_s"] = longestAll;
+    // Stretches with no income at all, from the first unlock on.
+    double noIncome = 0.0, since = -1.0;
+    const double from = first.is_null() ? 0.0 : first.get<double>();
+    for (const auto& s : samples_) {
+        if (s.time < from) continue;
+        if (s.income <= 0.0) {
+            if (since < 0.0) since = s.time;
+            noIncome = std::max(noIncome, s.time - since);
+        } else {
+            since = -1.0;
+        }
+    }
+    f["longest_without_income_s"] = noIncome;
+    // Refusals: the whole run, the worst ten minutes, and each stage (number of lines).
+    const Sample zero{};
+    const Sample& final = samples_.empty() ? zero : samples_.back();
+    f["pizzas_arrived"] = final.arrived;
+    f["pizzas_refused"] = final.refused;
+    f["pizzas_dropped_at_hand_over"] = final.dropped;
+    f["refused_share"] =
+        final.arrived > 0 ? static_cast<double>(final.refused) / static_cast<double>(final.arrived)
+                          : 0.0;
+    double worst = 0.0, worstAt = 0.0;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        while (samples_[i].time - samples_[j].time > kRefusalWindow) ++j;
+        const auto arrived = samples_[i].arrived - samples_[j].arrived;
+        if (arrived < kRefusalWindowMin) continue;
+        const double share =
+            static_cast<double>(samples_[i].refused - samples_[j].refused) / arrived;
+        if (share > worst) worst = share, worstAt = samples_[j].time;
+    }
+    f["refused_share_worst_10_min"] = worst;
+    f["refused_share_worst_10_min_from_s"] = worstAt;
+    json stages = json::array();
+    std::vector<double> bounds{0.0};
+    for (const auto& l : lines) bounds.push_back(l.get<double>());
+    bounds.push_back(end + 1.0);
+    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const Sample* a = nullptr;
+        const Sample* b = nullptr;
+        for (const auto& s : samples_) {
+            if (s.time < bounds[k]) continue;
+            if (s.time >= bounds[k + 1]) break;
+            if (!a) a = &s;
+            b = &s;
+        }
+        const auto arrived = a ? b->arrived - a->arrived : 0;
+        stages.push_back(
+            {{"lines", k + 1},
+             {"from_s", bounds[k]},
+             {"pizzas_arrived", arrived},
+             {"refused_share", arrived > 0 ? static_cast<double>(b->refused - a->refused) /
+                                                 static_cast<double>(arrived)
+                                           : 0.0}});
+    }
+    f["stages"] = stages;
+    f["final_balance"] = final.balance;
+    f["final_revenue_label"] = final.revenue;
+    // The income over the last minute, as the balance shows it.
+    double sum = 0.0;
+    int n = 0;
+    for (auto it = samples_.rbegin(); it != samples_.rend() && final.time - it->time < 60.0; ++it) {
+        sum += it->income;
+        ++n;
+    }
+    f["final_income_per_sec"] = n > 0 ? sum / n : 0.0;
+    return f;
+}
+
+bool EconomyReport::Write(const std::filesystem::path& dir, std::string& error) const {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create the report folder " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream out(dir / name, std::ios::binary);
+        if (!out || !(out << text) || !out.flush()) {
+            error = "cannot write " + (dir / name).string();
+            return false;
+        }
+        return true;
+    };
+    std::string csv =
+        "time_s,balance,revenue_label_per_s,income_per_s,coins_spent,pizzas_arrived,"
+        "pizzas_refused,pizzas_dropped_at_hand_over\n";
+    csv.reserve(samples_.size() * 80);
+    for (const auto& s : samples_) {
+        csv += csvNumber(s.time) + "," + csvNumber(s.balance) + "," + csvNumber(s.revenue) + "," +
+               csvNumber(s.income) + "," + csvNumber(s.spent) + "," + std::to_string(s.arrived) +
+               "," + std::to_string(s.refused) + "," + std::to_string(s.dropped) + "\n";
+    }
+    std::string bought = "time_s,kind,button,price,video\n";
+    for (const auto& p : purchases_) {
+        bought += csvNumber(p.time) + "," + p.kind + "," + p.what + "," + csvNumber(p.price) + "," +
+                  (p.video ? "1" : "0") + "\n";
+    }
+    return write("economy.csv", csv) && write("purchases.csv", bought) &&
+           write("summary.json", Figures().dump(2) + "\n") && write("report.html", html());
+}
+
+std::string EconomyReport::html() const {
+    const double end = samples_.empty() ? 1.0 : std::max(1.0, samples_.back().time);
+    const std::size_t stride = std::max<std::size_t>(1, samples_.size() / kMaxPlotPoints);
+
+    SvgChart money{"plot-balance",
+                   "Balance and income (log scale)",
+                   "coins, coins per second",
+                   true,
+                   end,
+                   {},
+                   {}};
+    SvgSeries balance{"balance", "#1f77b4", SvgSeries::Style::Line, {}};
+    SvgSeries income{"income per second (measured)", "#2ca02c", SvgSeries::Style::Line, {}};
+    SvgSeries label{"revenue label", "#ff7f0e", SvgSeries::Style::Line, {}};
+    for (std::size_t i = 0; i < samples_.size(); i += stride) {
+        // The mean income over the stride, so a thinned curve keeps the level.
+        double sum = 0.0, n = 0.0;
+        for (std::size_t k = i; k < std::min(samples_.size(), i + stride); ++k, n += 1.0) {
+            sum += samples_[k].income;
+        }
+        balance.points.emplace_back(samples_[i].time, samples_[i].balance);
+        income.points.emplace_back(samples_[i].time, sum / n);
+        label.points.emplace_back(samples_[i].time, samples_[i].revenue);
+    }
+    money.series = {balance, income, label};
+
+    SvgChart gaps{"plot-gaps",
+                  "Time between purchases (log scale)",
+                  "seconds since the last",
+                  true,
+                  end,
+                  {},
+                  {{60.0, "60 s"}}};
+    SvgSeries gapPoints{"wait before each purchase", "#9467bd", SvgSeries::Style::Points, {}};
+    double last = 0.0;
+    for (const auto& p : purchases_) {
+        gapPoints.points.emplace_back(p.time, std::max(p.time - last, 0.05));
+        last = p.time;
+    }
+    gaps.series = {gapPoints};
+
+    SvgChart unlocks{"plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}};
+    SvgSeries steps{"machines and lines unlocked", "#1f77b4", SvgSeries::Style::Step, {{0.0, 0.0}}};
+    SvgSeries lineMarks{"line unlocks", "#d62728", SvgSeries::Style::Points, {}};
+    int count = 0;
+    for (const auto& p : purchases_) {
+        if (!isUnlock(p)) continue;
+        steps.points.emplace_back(p.time, ++count);
+        if (p.kind == "line") lineMarks.points.emplace_back(p.time, count);
+    }
+    steps.points.emplace_back(end, count);
+    unlocks.series = {steps, lineMarks};
+
+    SvgChart refusals{"plot-refusals",
+                      "Pizzas refused at the full hub (share per minute)",
+                      "% of arriving pizzas",
+                      false,
+                      end,
+                      {},
+                      {{5.0, "5 %"}}};
+    SvgSeries share{"refused", "#d62728", SvgSeries::Style::Step, {}};
+    SvgSeries dropped{"dropped at a hand-over", "#8c564b", SvgSeries::Style::Step, {}};
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        if (samples_[i].time - samples_[j].time < std::max(60.0, end / 400.0) &&
+            i + 1 < samples_.size()) {
+            continue;
+        }
+        const auto arrived = samples_[i].arrived - samples_[j].arrived;
+        const double a = arrived > 0 ? static_cast<double>(arrived) : 1.0;
+        share.points.emplace_back(
+            samples_[j].time,
+            100.0 * static_cast<double>(samples_[i].refused - samples_[j].refused) / a);
+        dropped.points.emplace_back(
+            samples_[j].time,
+            100.0 * static_cast<double>(samples_[i].dropped - samples_[j].dropped) / a);
+        j = i;
+    }
+    refusals.series = {share, dropped};
+
+    const nlohmann::json f = Figures();
+    auto figure = [&](const char* key) {
+        const auto& v = f[key];
+        if (v.is_null()) return std::string("not reached");
+        if (v.is_number_float()) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.4g", v.get<double>());
+            return std::string(buf);
+        }
+        return v.dump();
+    };
+    std::string h;
+    h.reserve(256 * 1024);
+    h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n";
+    h += "<title>Slicework economy report</title>\n<style>\n";
+    h += "body{font-family:sans-serif;margin:24px;color:#222;max-width:820px}\n";
+    h += "table{border-collapse:collapse;margin:12px 0}td,th{border:1px solid #ccc;padding:3px "
+         "8px;text-align:left}\nsvg.plot{display:block;margin:18px 0;border:1px solid #ddd}\n";
+    h += "</style></head>\n<body>\n<h1>Slicework economy report</h1>\n";
+    h += "<p>Policy <b>" + escapeHtml(policy_) + "</b>, " + FormatGameTime(end) +
+         " of game time, " + std::to_string(samples_.size()) + " samples, " +
+         std::to_string(purchases_.size()) + " purchases.</p>\n";
+    h += "<table><tr><th>figure</th><th>value</th></tr>\n";
+    for (const char* key :
+         {"first_unlock_s", "longest_wait_first_30_min_s", "longest_wait_s", "all_lines_s",
+          "longest_without_income_s", "refused_share", "refused_share_worst_10_min",
+          "final_balance", "final_income_per_sec", "final_revenue_label", "videos"}) {
+        h += "<tr><td>" + std::string(key) + "</td><td>" + figure(key) + "</td></tr>\n";
+    }
+    h += "<tr><td>line_unlocks_s</td><td>" + f["line_unlocks_s"].dump() + "</td></tr>\n";
+    h += "</table>\n";
+    h += RenderSvgChart(money) + RenderSvgChart(gaps) + RenderSvgChart(unlocks) +
+         RenderSvgChart(refusals);
+    h += "<h2>Unlocks</h2>\n<table><tr><th>game time</th><th>button</th><th>price</th></tr>\n";
+    for (const auto& p : purchases_) {
+        if (!isUnlock(p)) continue;
+        h += "<tr><td>" + FormatGameTime(p.time) + "</td><td>" + escapeHtml(p.what) + "</td><td>" +
+             (p.video ? std::string("video") : csvNumber(p.price)) + "</td></tr>\n";
+    }
+    h += "</table>\n<p id=\"status\">plots not checked</p>\n";
+    // Marks the page once every plot has drawn data with a size; a browser test reads it.
+    h += "<script>\nwindow.addEventListener('load', function () {\n"
+         "  var plots = document.querySelectorAll('svg.plot'), ok = 0;\n"
+         "  for (var i = 0; i < plots.length; ++i) {\n"
+         "    var d = plots[i].querySelector('g.data'), b = d && d.getBBox();\n"
+         "    if (b && b.width > 0) ++ok;\n"
+         "  }\n"
+         "  document.body.setAttribute('data-rendered', ok + '/' + plots.length);\n"
+         "  document.getElementById('status').textContent = 'plots rendered: ' + ok + ' of ' + "
+         "plots.length;\n"
+         "});\n</script>\n</body></html>\n";
+    return h;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The economy of one run, sampled over game time: balance, the revenue label's figure, the
+// income actually credited, purchases with their prices, and the pizzas the hub turned away.
+// Written as CSV files, a JSON of the headline figures and a self-contained HTML page whose plots
+// are SVG drawn here (no script or font from anywhere else).
+// - Samples are taken at a fixed game-time period chosen from the run's length, so a long run
+//   keeps at most about 20 000 rows.
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+
+namespace eng {
+class World;
+}
+
+class EconomyReport {
+  public:
+    struct Sample {
+        double time = 0.0;
+        double balance = 0.0;
+        double revenue = 0.0;  // the revenue label's figure
+        double income = 0.0;   // coins credited per second since the previous sample
+        double spent = 0.0;    // coins spent so far
+        std::int64_t arrived = 0, refused = 0, dropped = 0;  // pizzas at the hub so far
+    };
+
+    // `seconds`: the run's planned length, which sets the sampling period.
+    EconomyReport(double seconds, std::string policy);
+
+    void AfterFrame(const eng::World& world);
+    void AddPurchase(const AutoplayPurchase& p) { purchases_.push_back(p); }
+
+    // The headline figures (also written as summary.json).
+    nlohmann::json Figures() const;
+    // Writes economy.csv, purchases.csv, summary.json and report.html into `dir`; false with
+    // `error` set when a file cannot be written.
+    bool Write(const std::filesystem::path& dir, std::string& error) const;
+
+    const std::vector<Sample>& samples() const { return samples_; }
+    const std::vector<AutoplayPurchase>& purchases() const { return purchases_; }
+
+  private:
+    std::string html() const;
+
+    double period_;
+    std::string policy_;
+    double nextSample_ = 0.0;
+    double lastCredited_ = 0.0;
+    double lastTime_ = 0.0;
+    std::vector<Sample> samples_;
+    std::vector<AutoplayPurchase> purchases_;
+};
