@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev libtweeny-dev nlohmann-json3-dev
   libsqlite3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth)
+  xvfb xauth chromium)
 
 install_packages() {
   local missing=()

@@ -170,6 +170,18 @@ int Autoplay::chooseGreedy(double balance, bool adsOn) const {
     return best;
 }
 
+int Autoplay::cheapestUnlock(double balance) const {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(offers_.size()); ++i) {
+        const Offer& o = offers_[static_cast<std::size_t>(i)];
+        if (!o.visible || o.retryAt > nextDecision_) continue;
+        if (o.kind != Kind::Unlock && o.kind != Kind::Line) continue;
+        if (o.price > balance) continue;
+        if (best < 0 || o.price < offers_[static_cast<std::size_t>(best)].price) best = i;
+    }
+    return best;
+}
+
 int Autoplay::chooseVideo() const {
     int best = -1;
     for (int i = 0; i < static_cast<int>(offers_.size()); ++i) {
@@ -240,12 +252,16 @@ int Autoplay::choose(double balance, double now, bool adsOn) {
             const int i = choosePayback(balance);
             return i >= 0 || !adsOn ? i : chooseVideo();
         }
-        case AutoplayPolicy::Idle:
-            // A player who looks in now and then, takes what a video gives and leaves.
+        case AutoplayPolicy::Idle: {
+            // A player who looks in now and then and takes what a video gives. The factory only
+            // starts with a first machine, which costs less than the starting coins and so is
+            // never offered for a video: a visit without a video buys the cheapest unlock.
             // (Rewards for closed time, action buttons and boosters join here when they land.)
             if (now < nextVisit_) return -1;
             nextVisit_ = now + kIdleVisitEvery;
-            return adsOn ? chooseVideo() : -1;
+            const int v = adsOn ? chooseVideo() : -1;
+            return v >= 0 ? v : cheapestUnlock(balance);
+        }
     }
     return -1;
 }

@@ -79,6 +79,7 @@ class Autoplay {
     int chooseGreedy(double balance, bool adsOn) const;
     int choosePayback(double balance) const;
     int chooseVideo() const;
+    int cheapestUnlock(double balance) const;
     double gainOf(const Offer& o) const;
     void confirm(double now);
     void measure(const CoinManager& ledger, double now);

@@ -54,12 +54,20 @@ EconomyReport::EconomyReport(double seconds, std::string policy)
 }
 
 void EconomyReport::AfterFrame(const eng::World& world) {
+    if (world.time().time + 1e-9 < nextSample_ || samples_.size() >= kMaxSamples) return;
+    nextSample_ = world.time().time + period_;
+    sample(world);
+}
+
+void EconomyReport::Finish(const eng::World& world) {
+    if (!samples_.empty() && samples_.back().time >= world.time().time) return;
+    sample(world);
+}
+
+void EconomyReport::sample(const eng::World& world) {
     const double now = world.time().time;
-    if (now + 1e-9 < nextSample_) return;
     const CoinManager* ledger = CoinManager::instance.tryGet();
     if (!ledger) return;
-    if (samples_.size() >= kMaxSamples + 1) return;
-    nextSample_ = now + period_;
     Sample s;
     s.time = now;
     s.balance = ledger->balance();

@@ -32,6 +32,8 @@ class EconomyReport {
     EconomyReport(double seconds, std::string policy);
 
     void AfterFrame(const eng::World& world);
+    // The run has ended: one more sample at its last frame.
+    void Finish(const eng::World& world);
     void AddPurchase(const AutoplayPurchase& p) { purchases_.push_back(p); }
 
     // The headline figures (also written as summary.json).
@@ -44,6 +46,7 @@ class EconomyReport {
     const std::vector<AutoplayPurchase>& purchases() const { return purchases_; }
 
   private:
+    void sample(const eng::World& world);
     std::string html() const;
 
     double period_;

@@ -125,8 +125,7 @@ std::string RenderSvgChart(const SvgChart& chart) {
 
     std::string o;
     o.reserve(64 * 1024);
-    o +=
-        "<svg class=\"plot\" id=\"" + escape(chart.id) + "\" xmlns=\"http://www.w3.org/2000/svg\" ";
+    o += "<svg class=\"plot\" id=\"" + escape(chart.id) + "\" ";
     o += "width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) + "\" viewBox=\"0 0 " +
          num(kWidth) + " " + num(kHeight) + "\" role=\"img\" aria-label=\"" + escape(chart.title) +
          "\">\n";

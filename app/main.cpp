@@ -45,6 +45,7 @@ int runHeadless(GameSession& session, const Options& o, EconomyReport* report) {
         startup.FrameEnded();
         if (report) report->AfterFrame(world);
     }
+    if (report) report->Finish(world);
     return 0;
 }
 
