@@ -16,6 +16,9 @@
 
 namespace e2e {
 
+// The default scene's StartingCoin: what a fresh start tops the balance up to.
+inline constexpr double kStartingCoins = 130.0;
+
 // The seven machines of a line by the kind names their keys use.
 inline const std::vector<std::string>& MachineKinds() {
     static const std::vector<std::string> kinds{"Dough",   "Rolling", "Press",     "Sauce",

@@ -27,7 +27,7 @@ TEST_F(DeliveryRun, EachUpgradeBoughtByClickChangesTheHubAndIsKept) {
                                      {"pizzaBoxUpgradeTexture", 1}}) {
         EXPECT_EQ(prefs[key], value) << key;
     }
-    EXPECT_DOUBLE_EQ(s["counters"]["coins_spent"].get<double>(), 150.0 + 120.0 + 200.0 + 250.0);
+    EXPECT_DOUBLE_EQ(s["counters"]["coins_spent"].get<double>(), 70.0 + 50.0 + 90.0 + 120.0);
     EXPECT_EQ(s["counters"]["errors_logged"], 0);
 
     // The next start reads them back: two layers of 14, the panels at their first step.
@@ -46,8 +46,10 @@ TEST_F(DeliveryRun, TheBalanceIsTheStartPlusEveryPayment) {
     const auto& c = s["counters"];
     EXPECT_GT(c["boxes_landed"].get<int>(), 100);
     EXPECT_GT(c["deliveries"].get<int>(), 10);
-    EXPECT_NEAR(s["coins"].get<double>(),
-                100.0 + c["coins_credited"].get<double>() - c["coins_spent"].get<double>(), 1e-6);
+    EXPECT_NEAR(
+        s["coins"].get<double>(),
+        e2e::kStartingCoins + c["coins_credited"].get<double>() - c["coins_spent"].get<double>(),
+        1e-6);
 }
 
 }  // namespace

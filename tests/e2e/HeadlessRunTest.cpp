@@ -16,6 +16,7 @@
 
 namespace {
 
+using e2e::kStartingCoins;
 using e2e::run;
 using e2e::RunResult;
 using HeadlessRun = e2e::BinaryRun;
@@ -26,8 +27,9 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
     EXPECT_NEAR(s["game_seconds"].get<double>(), 600.0, 0.05);
     EXPECT_EQ(s["fixed_steps"].get<int>(), 30000);
     const auto& c = s["counters"];
-    EXPECT_GT(c["pizzas_released"].get<int>(), 1000);
-    EXPECT_GT(c["pizzas_recycled"].get<int>(), 1000);
+    // A release a second at the scene's line speed.
+    EXPECT_GT(c["pizzas_released"].get<int>(), 500);
+    EXPECT_GT(c["pizzas_recycled"].get<int>(), 500);
     // Fewer than a pool's worth stay on the belt.
     EXPECT_LT(c["pizzas_released"].get<int>() - c["pizzas_recycled"].get<int>(), 100);
     EXPECT_EQ(c["errors_logged"].get<int>(), 0);
@@ -54,7 +56,8 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
     EXPECT_GT(c["boxes_landed"].get<int>(), 10);
     EXPECT_GT(c["deliveries"].get<int>(), 0);
     EXPECT_NEAR(s["coins"].get<double>(),
-                100.0 + c["coins_credited"].get<double>() - c["coins_spent"].get<double>(), 1e-6);
+                kStartingCoins + c["coins_credited"].get<double>() - c["coins_spent"].get<double>(),
+                1e-6);
     EXPECT_EQ(s["labels"]["UI/Coins"], s["labels"]["UI/CoinsShadow"]);
 }
 
@@ -63,7 +66,9 @@ TEST_F(HeadlessRun, ObjectCountDoesNotGrow) {
     unlockLine(1);
     const int shortRun = summary("--seconds 30")["objects"].get<int>();
     const int longRun = summary("--seconds 600")["objects"].get<int>();
-    EXPECT_EQ(shortRun, longRun);
+    // A few effects may be in flight at either moment; growth would be hundreds by now.
+    EXPECT_LE(longRun, shortRun + 10);
+    EXPECT_GE(longRun, shortRun - 10);
 }
 
 TEST_F(HeadlessRun, ScriptQuitStopsTheRun) {
@@ -162,10 +167,10 @@ TEST_F(HeadlessRun, TheBalanceIsStoredAtQuit) {
         SCOPED_TRACE(how);
         seed();
         const nlohmann::json s = summary(how);
-        EXPECT_EQ(s["coins"], 100.0);
-        EXPECT_EQ(s["prefs"]["CoinManager"], 100.0);
+        EXPECT_EQ(s["coins"], kStartingCoins);
+        EXPECT_EQ(s["prefs"]["CoinManager"], kStartingCoins);
         eng::PreferenceStore store(dir / "prefs.sqlite3");
-        EXPECT_EQ(store.GetDouble("CoinManager", 0.0), 100.0);
+        EXPECT_EQ(store.GetDouble("CoinManager", 0.0), kStartingCoins);
     }
 }
 

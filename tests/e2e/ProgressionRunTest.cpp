@@ -22,7 +22,7 @@ TEST_F(ProgressionRun, WhatTapsBoughtComesBackAtTheNextStart) {
     EXPECT_FALSE(prefs.contains("Assembly1PressUnlocked"));
     // The dough unlock at its scene price, the roller free (priced from no revenue at all),
     // the dough's first level.
-    EXPECT_DOUBLE_EQ(s["counters"]["coins_spent"].get<double>(), 40.0 + 150.0);
+    EXPECT_DOUBLE_EQ(s["counters"]["coins_spent"].get<double>(), 40.0 + 100.0);
     EXPECT_EQ(s["labels"]["Factory/Assembly1/Buttons/RollerUnlock/Price"], "Unlock");
     EXPECT_EQ(s["counters"]["errors_logged"], 0);
     const double balance = s["coins"].get<double>();
@@ -42,9 +42,12 @@ TEST_F(ProgressionRun, WhatTapsBoughtComesBackAtTheNextStart) {
     EXPECT_GT(worked["Factory/Assembly1/Dough"].get<int>(), 0);
     EXPECT_GT(worked["Factory/Assembly1/Roller/Spinner"].get<int>(), 0);
     EXPECT_EQ(worked["Factory/Assembly1/Press"].get<int>(), 0);
-    // The balance is where the first run left it, plus what 20 s earned.
-    EXPECT_NEAR(again["coins"].get<double>(),
-                balance + again["counters"]["coins_credited"].get<double>(), 1e-6);
+    // The balance is where the first run left it (topped up to the starting coins), plus what
+    // 20 s earned.
+    EXPECT_NEAR(
+        again["coins"].get<double>(),
+        std::max(balance, e2e::kStartingCoins) + again["counters"]["coins_credited"].get<double>(),
+        1e-6);
     EXPECT_EQ(again["prefs"]["Assembly1Dough"], 2);
 }
 

@@ -37,7 +37,7 @@ TEST_F(DeliveryMenuTest, TheScreenButtonOpensAndClosesTheMenu) {
     ASSERT_TRUE(open.Press());
     EXPECT_TRUE(gw.object("UI/DeliveryMenu").activeInHierarchy());
     gw.steps(1);
-    EXPECT_EQ(gw.component<eng::Label>("UI/DeliveryMenu/BoyStack/Buy/Price").text, "$120");
+    EXPECT_EQ(gw.component<eng::Label>("UI/DeliveryMenu/BoyStack/Buy/Price").text, "$50");
     ASSERT_TRUE(open.Press());
     EXPECT_FALSE(gw.object("UI/DeliveryMenu").activeInHierarchy());
 }
