@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/GameSession.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
@@ -352,6 +353,7 @@ std::optional<ScriptCommand> Autoplay::act(GameSession& session, int index) {
             drag.frames = 20;
             dragTarget_ = o.path;
             dragFrom_ = p.x;
+            eng::Log::info("autoplay: drags the view {:.0f} px toward {}", drag.x, o.path);
             nextDecision_ = now;
             return drag;
         }
