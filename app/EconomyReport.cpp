@@ -286,12 +286,11 @@ std::string EconomyReport::html() const {
                       {{5.0, "5 %"}}};
     SvgSeries share{"refused", "#d62728", SvgSeries::Style::Step, {}};
     SvgSeries dropped{"dropped at a hand-over", "#8c564b", SvgSeries::Style::Step, {}};
+    // Whole windows only: a last sliver of a window would read one hand-over as a huge share.
+    const double window = std::max(60.0, end / 400.0);
     std::size_t j = 0;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
-        if (samples_[i].time - samples_[j].time < std::max(60.0, end / 400.0) &&
-            i + 1 < samples_.size()) {
-            continue;
-        }
+        if (samples_[i].time - samples_[j].time < window) continue;
         const auto arrived = samples_[i].arrived - samples_[j].arrived;
         const double a = arrived > 0 ? static_cast<double>(arrived) : 1.0;
         share.points.emplace_back(

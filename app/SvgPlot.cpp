@@ -108,8 +108,9 @@ std::string RenderSvgChart(const SvgChart& chart) {
     if (!(yMin <= yMax)) yMin = 0.0, yMax = 1.0;
     double lo, hi;
     if (chart.logY) {
-        lo = std::floor(std::log10(std::max(yMin, 1e-3)));
-        hi = std::ceil(std::log10(std::max(yMax, 1e-3)));
+        // Amounts under one coin or second sit on the bottom line.
+        lo = std::floor(std::log10(std::max(yMin, 1.0)));
+        hi = std::ceil(std::log10(std::max(yMax, 1.0)));
         if (hi <= lo) hi = lo + 1.0;
     } else {
         lo = std::min(0.0, yMin);
