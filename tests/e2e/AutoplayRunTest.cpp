@@ -83,6 +83,19 @@ TEST_F(AutoplayRun, TheTapperKeepsTheFactoryAtDoubleSpeed) {
               1.5 * greedy["counters"]["pizzas_released"].get<double>());
 }
 
+TEST_F(AutoplayRun, ButtonsOffScreenAreReachedByDraggingTheView) {
+    // Lines 1 to 3 built and coins to spare: line 4 stands off screen beside them.
+    for (int n = 1; n <= 3; ++n) unlockLine(n);
+    storeBalance(1e12);
+    const nlohmann::json s = play("greedy", 120, "far");
+    const auto& prefs = s["prefs"];
+    EXPECT_EQ(prefs["Assembly4Unlocked"], 1);
+    EXPECT_EQ(prefs["Assembly4PizzaTableUnlocked"], 1);
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_NE(log.find("autoplay: drags the view"), std::string::npos);
+    EXPECT_EQ(s["counters"]["errors_logged"], 0);
+}
+
 TEST_F(AutoplayRun, TheReportHoldsTheRunOverGameTime) {
     const nlohmann::json s = play("greedy", 400, "r");
     const auto rows = lines(dir / "r" / "economy.csv");
