@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScreenHit.h"
 #include "game/delivery/Delivered.h"
 #include "game/delivery/MenuToggle.h"
 #include "game/delivery/UpgradeDelivery.h"
@@ -25,6 +26,7 @@ constexpr double kIdleVisitEvery = 300.0;
 constexpr double kTapEvery = 0.1;
 constexpr double kPaidWait = 1.0;    // a paid purchase shows within frames
 constexpr double kVideoWait = 20.0;  // loading, the video itself, the grant
+constexpr double kRewardWait = 8.0;  // a reward video and its payout
 constexpr double kRetryAfter = 30.0;
 constexpr std::size_t kIncomeWindow = 30;
 
@@ -38,6 +40,17 @@ int lineOf(const std::string& path) {
 
 bool onScreen(glm::vec2 p, glm::vec2 size) {
     return p.x >= 0.0f && p.y >= 0.0f && p.x < size.x && p.y < size.y;
+}
+
+// Whether a press at `p` would go to the screen's controls instead of the world, as a player
+// sees a button drawn over the badge.
+bool underScreenUi(eng::World& world, glm::vec2 p) {
+    eng::Pointer& ptr = world.pointer();
+    const glm::vec2 was = ptr.position;
+    ptr.position = p;
+    const bool over = eng::PointerOverScreenUi(world);
+    ptr.position = was;
+    return over;
 }
 
 }  // namespace
@@ -80,6 +93,7 @@ ScriptCommand Autoplay::command(ScriptCommand::Kind kind, std::string path) cons
 
 void Autoplay::collect(eng::World& world) {
     offers_.clear();
+    rewards_.clear();
     pending_.reset();
     for (const auto& o : world.objects()) {
         if (o->destroyed()) continue;
@@ -97,6 +111,15 @@ void Autoplay::collect(eng::World& world) {
                 eng::Button* buy = d->buyButton.tryGet();
                 if (!buy) continue;
                 offer.path = buy->gameObject().path();
+            } else if (dynamic_cast<eng::Button*>(c.get()) && o->path().rfind("Rewards/", 0) == 0) {
+                Reward r;
+                r.path = o->path();
+                r.button = c.get();
+                r.claim = r.path.find("RestartReward/Claim") != std::string::npos;
+                r.double_ = r.path.find("RestartReward/Double") != std::string::npos;
+                r.video = !r.claim;
+                rewards_.push_back(std::move(r));
+                continue;
             } else if (auto* m = dynamic_cast<MenuToggle*>(c.get())) {
                 menuButton_ = o->path();
                 menu_ = m->menu;
@@ -169,6 +192,23 @@ int Autoplay::chooseGreedy(double balance, bool adsOn) const {
     }
     if (best < 0 && adsOn) best = chooseVideo();
     return best;
+}
+
+// The restart reward first, whenever it is shown (it holds every press until answered): doubled
+// for a video when videos come, else claimed. Action buttons and boosters for a video, on visits.
+int Autoplay::chooseReward(bool adsOn, bool visit, double now) const {
+    int pick = -1;
+    for (int i = 0; i < static_cast<int>(rewards_.size()); ++i) {
+        const Reward& r = rewards_[static_cast<std::size_t>(i)];
+        const auto* b = static_cast<const eng::Button*>(r.button.tryGet());
+        if (!b || !b->gameObject().activeInHierarchy() || !b->interactable) continue;
+        if (r.retryAt > now) continue;
+        if (r.double_ && adsOn) return i;
+        if (r.claim && !adsOn) return i;
+        if (r.claim || r.double_) continue;
+        if (visit && adsOn && pick < 0) pick = i;
+    }
+    return pick;
 }
 
 int Autoplay::cheapestUnlock(double balance) const {
@@ -341,13 +381,20 @@ std::optional<ScriptCommand> Autoplay::act(GameSession& session, int index) {
         glm::vec2 p;
         const glm::vec2 size = session.world().pointer().screenSize;
         const bool front = session.screenPointOf(o.path, p);
-        if (!front || !onScreen(p, size)) {
-            // Off screen: drag the camera toward it, as a player swipes; give up on targets that
-            // drags do not bring closer (no camera rig to swipe).
-            if (!front || p.y < 0.0f || p.y >= size.y || fruitlessDrags_ >= 2) {
+        const bool covered = front && onScreen(p, size) && underScreenUi(session.world(), p);
+        if (!front || !onScreen(p, size) || covered) {
+            // Off screen, or under a screen control: drag the camera to bring it to the middle,
+            // as a player swipes; give up on targets that drags do not move (no rig to swipe).
+            const bool centred = std::abs(0.5f * size.x - p.x) < 0.1f * size.x;
+            if (!front || p.y < 0.0f || p.y >= size.y || fruitlessDrags_ >= 2 ||
+                (covered && centred)) {
                 o.retryAt = now + kRetryAfter;
                 return std::nullopt;
             }
+            // The finger goes down where nothing of the screen's controls is, as a swipe would.
+            eng::Pointer& ptr = session.world().pointer();
+            ptr.position = {0.5f * size.x, 0.12f * size.y};
+            if (underScreenUi(session.world(), ptr.position)) ptr.position.y = 0.5f * size.y;
             ScriptCommand drag = command(ScriptCommand::Kind::Drag);
             drag.x = std::clamp(0.5f * size.x - p.x, -0.8f * size.x, 0.8f * size.x);
             drag.frames = 20;
@@ -404,21 +451,34 @@ std::optional<ScriptCommand> Autoplay::Next(GameSession& session) {
         glm::vec2 p;
         const bool seen = session.screenPointOf(dragTarget_, p);
         fruitlessDrags_ = seen && std::abs(p.x - dragFrom_) > 1.0f ? 0 : fruitlessDrags_ + 1;
+        if (fruitlessDrags_ > 0) lastFruitlessDrag_ = now;
         dragTarget_.clear();
     }
+    // Drags that did nothing are tried again after a while: the view may have been held.
+    if (fruitlessDrags_ > 0 && now - lastFruitlessDrag_ > kRetryAfter) fruitlessDrags_ = 0;
     if (pending_) confirm(now);
-    const bool watching = pending_ && pending_->video;
+    const bool watching = (pending_ && pending_->video) || now < watchingUntil_;
     std::optional<ScriptCommand> out;
     if (!watching && policy_ == AutoplayPolicy::Tapper && now >= nextTap_) {
         nextTap_ = now + kTapEvery;
         out = emptyTap(session);
-    } else if (!pending_ && now >= nextDecision_) {
+    } else if (!pending_ && !watching && now >= nextDecision_) {
         nextDecision_ = now + kDecisionEvery;
         balance_ = ledger->balance();
         for (Offer& o : offers_) look(o, balance_);
         const bool adsOn = session.sdks().ads.mode() == sdk::AdsMode::On;
-        const int i = choose(balance_, now, adsOn);
-        if (i >= 0) {
+        const bool visit = policy_ != AutoplayPolicy::Idle || now >= nextVisit_;
+        // The restart reward holds every press; videos for rewards when nothing else is to do.
+        int r = chooseReward(adsOn, false, now);
+        const int i = r >= 0 ? -1 : choose(balance_, now, adsOn);
+        if (r < 0 && i < 0) r = chooseReward(adsOn, visit, now);
+        if (r >= 0) {
+            Reward& reward = rewards_[static_cast<std::size_t>(r)];
+            reward.retryAt = now + kRetryAfter;
+            if (reward.video) watchingUntil_ = now + kRewardWait;
+            eng::Log::info("autoplay: takes {}", reward.path);
+            out = command(ScriptCommand::Kind::Click, reward.path);
+        } else if (i >= 0) {
             out = act(session, i);
         } else if (const eng::GameObject* menu = menu_.tryGet();
                    menu && menu->activeInHierarchy()) {

@@ -73,7 +73,18 @@ class Autoplay {
         long long mark = 0;
     };
 
+    // A screen button of the rewards: the restart reward's choices, action buttons, boosters.
+    struct Reward {
+        std::string path;
+        eng::Ref<eng::Component> button;
+        bool video = true;     // pays after a rewarded video
+        bool claim = false;    // the restart reward without a video
+        bool double_ = false;  // the restart reward doubled by a video
+        double retryAt = 0.0;
+    };
+
     void collect(eng::World& world);
+    int chooseReward(bool adsOn, bool visit, double now) const;
     void look(Offer& o, double balance) const;
     int choose(double balance, double now, bool adsOn);
     int chooseGreedy(double balance, bool adsOn) const;
@@ -90,6 +101,8 @@ class Autoplay {
     AutoplayPolicy policy_;
     std::mt19937 rng_;
     std::vector<Offer> offers_;
+    std::vector<Reward> rewards_;
+    double watchingUntil_ = 0.0;  // a reward's video
     eng::Ref<eng::Component> ledgerSeen_;
     std::optional<Pending> pending_;
     std::int64_t lastActionFrame_ = -100;
@@ -104,6 +117,7 @@ class Autoplay {
     double income_ = 0.0;
     // Camera drags that did not move the target: without a rig to drag, off-screen targets wait.
     int fruitlessDrags_ = 0;
+    double lastFruitlessDrag_ = 0.0;
     std::string dragTarget_;
     float dragFrom_ = 0.0f;
     std::string menuButton_;  // the delivery menu's toggle
