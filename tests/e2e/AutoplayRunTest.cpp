@@ -96,6 +96,35 @@ TEST_F(AutoplayRun, ButtonsOffScreenAreReachedByDraggingTheView) {
     EXPECT_EQ(s["counters"]["errors_logged"], 0);
 }
 
+TEST_F(AutoplayRun, TheBotAnswersTheRestartRewardAndTakesVideosWhenNothingIsToBuy) {
+    struct Case {
+        bool ads;
+        const char* button;
+        bool doubled;
+    } cases[] = {{false, "Rewards/RestartReward/Claim", false},
+                 {true, "Rewards/RestartReward/Double", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        play("greedy", 30, "first", c.ads);
+        std::string args = "--autoplay greedy --seconds 240 --clock-shift 7200";
+        if (!c.ads) args += " --script " + script("0 ads off\n");
+        const nlohmann::json s = summary(args);
+        EXPECT_FALSE(s["buttons"][c.button]["active"].get<bool>());
+        // The second run's lines only.
+        const std::string all = readFile(dir / "log.txt");
+        const std::string log = all.substr(all.rfind("Scene 0 loaded"));
+        EXPECT_NE(log.find(std::string("autoplay: takes ") + c.button), std::string::npos);
+        const auto credited = log.find(" coins credited");
+        ASSERT_NE(credited, std::string::npos) << log;
+        const std::string line = log.substr(credited, log.find('\n', credited) - credited);
+        EXPECT_EQ(line.find("(doubled)") != std::string::npos, c.doubled) << line;
+        // With videos, the action buttons and boosters are taken once nothing else is bought.
+        EXPECT_EQ(log.find("autoplay: takes Rewards/ActionButtons") != std::string::npos, c.ads);
+    }
+}
+
 TEST_F(AutoplayRun, TheReportHoldsTheRunOverGameTime) {
     const nlohmann::json s = play("greedy", 400, "r");
     const auto rows = lines(dir / "r" / "economy.csv");
