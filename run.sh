@@ -12,11 +12,13 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev libtweeny-dev nlohmann-json3-dev
   libsqlite3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth chromium)
+  xvfb xauth)
+# Only the tests need these: the economy report page is checked in a real browser.
+TEST_PACKAGES=(chromium)
 
-install_packages() {
+install_packages() {  # install_packages [more packages...]
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -41,7 +43,7 @@ case "${1:-play}" in
     exec ./build/app/slicework "$@"
     ;;
   test)
-    install_packages
+    install_packages "${TEST_PACKAGES[@]}"
     build build -DSLICEWORK_WERROR=ON
     ctest --test-dir build --output-on-failure -j "$JOBS"
     ;;

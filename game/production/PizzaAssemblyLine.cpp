@@ -30,11 +30,12 @@ void PizzaAssemblyLine::Start() {
     hub.EnablePizzaAssemblyLine();
     ++hub.PizzaAssemblyLinesCount;
     hub.ReArrangePizzaBoxesOnAddingNewAssemblyLine();
-    // The stored level counts the upgrades bought, so it adds to the scene's base level: a
-    // restart keeps the speed that was paid for.
+    // The stored level counts the upgrades bought. The base values are scaled by the scene's
+    // level, then the bought levels are added, just as the upgrades added them in play: a
+    // restart keeps exactly the speed that was paid for, no less and no more.
+    ApplyMultiplierSpeed();
     const int saved = SaveData::Instance->GetAssemblyUnlockSpeed(_Assemblies);
     if (saved != 0) pizzaControllingSlider += static_cast<float>(saved);
-    ApplyMultiplierSpeed();
 }
 
 void PizzaAssemblyLine::ApplyMultiplierSpeed() {

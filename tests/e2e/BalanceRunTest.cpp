@@ -54,9 +54,8 @@ TEST_F(BalanceRun, TheHubKeepsUpWithFourLinesAtFullSpeed) {
     store(keys);
     const nlohmann::json f = figures("greedy", 900);
     EXPECT_LT(f["refused_share"].get<double>(), 0.05) << f.dump(2);
-    // A restored line runs its saved level squared (the level scales the base values at
-    // start and the belt again), which is the heaviest load the hub sees.
-    EXPECT_GT(f["pizzas_arrived"].get<double>(), f["game_seconds"].get<double>() * 25.0);
+    // Four lines at their top level, as fast as they ran when the levels were bought.
+    EXPECT_GT(f["pizzas_arrived"].get<double>(), f["game_seconds"].get<double>() * 10.0);
 }
 
 TEST_F(BalanceRun, AnIdlePlayerStillGetsOn) {

@@ -93,15 +93,30 @@ TEST_F(LineTest, SpeedLevelZeroReleasesNothingAndTheBeltStands) {
     EXPECT_EQ(line->carryingMachine->mainTextureOffset.y, 0.0f);
 }
 
-// The stored level counts upgrades bought: a restart must not lose the speed paid for.
-TEST_F(LineTest, SavedLevelAddsToTheSceneLevelAndScalesOnce) {
-    load(0.5f, 0.25f, 1.0f);
-    gw.prefs().SetInt("Assembly1Speed", 2);
-    gw.steps(1);
-    EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 3.0f);
-    EXPECT_FLOAT_EQ(line->pizzaMovingSpeed, 1.5f);
-    EXPECT_FLOAT_EQ(line->waitToMoveNextPizza, 0.25f / 3.0f);
-    EXPECT_FLOAT_EQ(other->pizzaControllingSlider, 1.0f);
+// The stored level counts upgrades bought: after a restart the line runs exactly as it did
+// after buying them, neither slower (the bought levels lost) nor faster (scaled twice).
+TEST(LineRestore, ARestoredLevelRunsAsTheUpgradesDidInPlay) {
+    float stepInPlay = 0.0f, waitInPlay = 0.0f;
+    {
+        testsupport::GameWorld play;
+        play.load(fixtures::LineScene(0.5f, 0.25f, 1.0f));
+        play.steps(1);
+        auto& line = play.component<PizzaAssemblyLine>("Line1");
+        auto& button = play.object("Line1/Start");  // any object serves as the button here
+        line.UpdateSpeed(button);
+        line.UpdateSpeed(button);
+        stepInPlay = line.pizzaControllingSlider * line.pizzaMovingSpeed;
+        waitInPlay = line.waitToMoveNextPizza / line.pizzaControllingSlider;
+    }
+    testsupport::GameWorld next;
+    next.prefs().SetInt("Assembly1Speed", 2);
+    next.load(fixtures::LineScene(0.5f, 0.25f, 1.0f));
+    next.steps(1);
+    const auto& restored = next.component<PizzaAssemblyLine>("Line1");
+    EXPECT_FLOAT_EQ(restored.pizzaControllingSlider, 3.0f);
+    EXPECT_FLOAT_EQ(restored.pizzaControllingSlider * restored.pizzaMovingSpeed, stepInPlay);
+    EXPECT_FLOAT_EQ(restored.waitToMoveNextPizza / restored.pizzaControllingSlider, waitInPlay);
+    EXPECT_FLOAT_EQ(next.component<PizzaAssemblyLine>("Line2").pizzaControllingSlider, 1.0f);
 }
 
 TEST_F(LineTest, BothLinesJoinTheHub) {
