@@ -56,9 +56,13 @@ class SphereCollider : public Collider {
 };
 
 // Marks a moving body; the game moves it by its transform (kinematic).
+// - Colliders already registered on its object or below it start counting as moving when it
+//   wakes, whichever of the two was added first.
 class Rigidbody : public Component {
   public:
     bool isKinematic = true;
+
+    void Awake() override;
 };
 
 }  // namespace eng

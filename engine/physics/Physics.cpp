@@ -37,6 +37,10 @@ bool Collider::attachedToBody() const {
     return false;
 }
 
+void Rigidbody::Awake() {
+    world().physics().RefreshBodies(transform());
+}
+
 void Collider::OnEnable() {
     world().physics().Add(*this);
 }
@@ -88,6 +92,15 @@ void Physics::Remove(Collider& c) {
     });
     c.physicsSlot_.value = -1;
     --count_;
+}
+
+void Physics::RefreshBodies(const Transform& root) {
+    for (const auto& comp : root.gameObject().components()) {
+        auto* c = dynamic_cast<const Collider*>(comp.get());
+        if (c && c->physicsSlot_.value >= 0)
+            slots_[static_cast<std::size_t>(c->physicsSlot_.value)].body = c->attachedToBody();
+    }
+    for (const Transform* child : root.children()) RefreshBodies(*child);
 }
 
 // Colliders with non-finite bounds get an empty box past every other: they touch nothing.

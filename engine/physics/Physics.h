@@ -31,6 +31,8 @@ class Physics {
     Physics();
     void Add(Collider& c);
     void Remove(Collider& c);
+    // Decides again which registered colliders on `root` and below belong to a moving body.
+    void RefreshBodies(const Transform& root);
     void Step(World& world);
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = 1e9f) const;

@@ -115,6 +115,32 @@ TEST_F(PhysicsTest, BodyOnParentCounts) {
     EXPECT_EQ(trigger.probe->triggers, 1);
 }
 
+// On an active object the collider registers before the body exists; the body must still
+// count, for a collider on the object itself and for one on a child.
+TEST_F(PhysicsTest, BodyAddedAfterItsColliderCounts) {
+    Box trigger = box("Trigger", {0, 0, 0}, true, false);
+    eng::GameObject& late = world.CreateObject("Late");
+    auto& lateProbe = late.AddComponent<Probe>();
+    late.AddComponent<eng::Collider>();
+    eng::GameObject& cart = world.CreateObject("Cart");
+    setLocalAxis(cart.transform(), 0, 10.0f);
+    eng::GameObject& part = world.CreateObject("Part", &cart.transform());
+    auto& partProbe = part.AddComponent<Probe>();
+    part.AddComponent<eng::Collider>();
+    Box far = box("FarTrigger", {10, 0, 0}, true, false);
+    frames(2);
+    ASSERT_EQ(trigger.probe->triggers, 0);
+    ASSERT_EQ(far.probe->triggers, 0);
+
+    late.AddComponent<eng::Rigidbody>();
+    cart.AddComponent<eng::Rigidbody>();
+    frames(2);
+    EXPECT_EQ(trigger.probe->triggers, 1);
+    EXPECT_EQ(lateProbe.triggers, 1);
+    EXPECT_EQ(far.probe->triggers, 1);
+    EXPECT_EQ(partProbe.triggers, 1);
+}
+
 TEST_F(PhysicsTest, NoBodyNoEvents) {
     Box trigger = box("Trigger", {0, 0, 0}, true, false);
     Box plain = box("Plain", {0, 0, 0}, false, false);
