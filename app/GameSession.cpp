@@ -294,5 +294,6 @@ nlohmann::json GameSession::Summary() const {
                      {"coins_spent", ledger ? ledger->coinsSpent() : 0.0},
                      {"errors_logged", eng::Log::errorCount()},
                      {"stations", stations}};
+    if (!windowFigures_.is_null()) s["window"] = windowFigures_;
     return s;
 }

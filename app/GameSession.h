@@ -37,6 +37,8 @@ class GameSession {
     nlohmann::json Summary() const;
     // Every preference key with its value.
     nlohmann::json PrefsSummary() const;
+    // The window client's frame figures, written into the summary as "window".
+    void SetWindowFigures(nlohmann::json figures) { windowFigures_ = std::move(figures); }
     std::vector<std::string> ObjectPaths() const;
     // Loads the game scene alone, without starting the run, and lists its object paths.
     std::vector<std::string> GameSceneObjectPaths();
@@ -65,6 +67,7 @@ class GameSession {
     std::unique_ptr<sdk::Sdks> sdks_;
     std::unique_ptr<sdk::Sdks::Scope> sdkScope_;
     eng::World world_;
+    nlohmann::json windowFigures_;
     bool quit_ = false;
     bool releaseNext_ = false;
     int dragFramesLeft_ = 0;

@@ -3,6 +3,7 @@
 #ifdef SLICEWORK_HAS_WINDOW
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -22,9 +23,9 @@ void ServiceOverlays::findOverlays(eng::World& world) {
     }
 }
 
-void ServiceOverlays::Draw(eng::World& world, sdk::Sdks& sdks) {
+void ServiceOverlays::Draw(eng::World& world, sdk::Sdks& sdks, const char* frameFigures) {
     findOverlays(world);
-    if (FPSLabel* l = label_.tryGet()) drawFpsLabel(*l);
+    if (FPSLabel* l = label_.tryGet()) drawFpsLabel(*l, frameFigures);
     if (const LogConsole* c = console_.tryGet()) drawConsole(*c);
     if (sdks.ads.debuggerOpen()) drawDebugger(sdks);
     if (sdks.ads.IsShowingVideo()) drawVideo(sdks);
@@ -87,7 +88,7 @@ void ServiceOverlays::drawDebugger(sdk::Sdks& sdks) {
     if (!open) ads.HideMediationDebugger();
 }
 
-void ServiceOverlays::drawFpsLabel(FPSLabel& label) {
+void ServiceOverlays::drawFpsLabel(FPSLabel& label, const char* frameFigures) {
     const ImGuiIO& io = ImGui::GetIO();
     label.PointerButtons(io.MouseClicked[0], io.MouseDown[0], io.MouseClicked[1], io.MouseDown[1]);
     if (!label.m_ShowLabel) return;
@@ -117,6 +118,12 @@ void ServiceOverlays::drawFpsLabel(FPSLabel& label) {
     ImGui::End();
     ImGui::PopStyleVar();
     label.SetWindowRect(r);
+    // The label's own text stays as it is; the frame's figures go on a smaller line below it.
+    if (frameFigures && *frameFigures) {
+        ImGui::GetForegroundDrawList()->AddText(
+            nullptr, std::max(12.0f, fontSize * 0.45f), ImVec2(r.x, r.y + r.height),
+            ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)), frameFigures);
+    }
 
     FPSLabel::GuiEvent e;
     e.mousePosition = glm::vec2(io.MousePos.x, io.MousePos.y);
@@ -152,6 +159,6 @@ void ServiceOverlays::drawConsole(const LogConsole& console) {
 
 #else
 
-void ServiceOverlays::Draw(eng::World&, sdk::Sdks&) {}
+void ServiceOverlays::Draw(eng::World&, sdk::Sdks&, const char*) {}
 
 #endif

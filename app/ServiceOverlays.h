@@ -15,14 +15,15 @@ class LogConsole;
 
 class ServiceOverlays {
   public:
-    // Call between Window::beginFrame and the end of the frame.
-    void Draw(eng::World& world, sdk::Sdks& sdks);
+    // Call between Window::beginFrame and the end of the frame. frameFigures: a line shown under
+    // the frame-rate label (draw calls, phase times), or null.
+    void Draw(eng::World& world, sdk::Sdks& sdks, const char* frameFigures = nullptr);
 
   private:
     void findOverlays(eng::World& world);
     void drawVideo(sdk::Sdks& sdks);
     void drawDebugger(sdk::Sdks& sdks);
-    void drawFpsLabel(FPSLabel& label);
+    void drawFpsLabel(FPSLabel& label, const char* frameFigures);
     void drawConsole(const LogConsole& console);
     eng::Ref<FPSLabel> label_;
     eng::Ref<LogConsole> console_;

@@ -11,7 +11,11 @@ int RunWindowClient(GameSession&, const Options&) {
 #include <chrono>
 #include <functional>
 #include <future>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include "app/FramePhases.h"
 #include "app/ServiceOverlays.h"
 #include "app/StartupClock.h"
 #include "engine/audio/DeferredAudioBackend.h"
@@ -30,6 +34,12 @@ bool ready(const std::future<eng::SdlMixerOpening>& f) {
 }  // namespace
 
 int RunWindowClient(GameSession& session, const Options& options) {
+#if defined(__GLIBC__)
+    // A software GL driver frees and takes back megabytes every frame; returned to the system
+    // each time, they come back as page faults (a fifth of such a frame). Kept instead.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
     // Texture pixels need no GL: they are made while the window opens.
     std::future<eng::Renderer::TextureChains> textures =
         std::async(std::launch::async, eng::makeAllTextures);
@@ -59,8 +69,14 @@ int RunWindowClient(GameSession& session, const Options& options) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         StartupClock startup;
+        FramePhases phases;
+        bool multisampled = false;
         bool deviceAsked = false;
+        auto msSince = [](Clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        };
         while (true) {
+            const auto frameStart = Clock::now();
             // The sound device opens beside the frames after the first, which it would slow
             // (libraries to load); sources play into the stand-in meanwhile. SDL's video is up,
             // and audio start-up touches none of what the frame loop calls.
@@ -105,12 +121,16 @@ int RunWindowClient(GameSession& session, const Options& options) {
                 if (done) break;
                 continue;
             }
+            FramePhases::Figures figures;
+            figures.logicMs = msSince(frameStart);
+            const auto submitStart = Clock::now();
             window->beginFrame();
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
-            overlays.Draw(world, session.sdks());
+            overlays.Draw(world, session.sdks(), phases.recentText());
+            window->renderUi();
+            figures.submitMs = msSince(submitStart);
             if (done && !options.screenshot.empty()) {
-                window->renderUi();
                 if (!renderer.writeScreenshot(options.screenshot, in.widthPx, in.heightPx)) {
                     std::fprintf(stderr, "slicework: cannot write %s\n",
                                  options.screenshot.c_str());
@@ -120,8 +140,17 @@ int RunWindowClient(GameSession& session, const Options& options) {
             window->endFrame();
             world.EndFrame();
             startup.FrameEnded();
+            const eng::RenderStats& drawn = renderer.stats();
+            figures.swapMs = window->swapSeconds() * 1e3;
+            figures.drawCalls = drawn.drawCalls;
+            figures.uiDrawCalls = window->uiDrawCalls();
+            figures.items = drawn.items;
+            figures.culled = drawn.culled;
+            phases.Frame(world.time().time, figures);
+            multisampled = drawn.multisampled;
             if (done) break;
         }
+        session.SetWindowFigures(phases.Summary(multisampled));
     }
     // Before SDL's video goes: the device may still be opening.
     if (device.valid()) audio.attach(eng::ReportSdlMixerAudio(device.get()));

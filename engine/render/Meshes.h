@@ -24,6 +24,9 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // triangle list into vertices
 };
 
-MeshData buildMesh(Shape shape);
+// Round shapes go `segments` times around (spheres segments / 2 times from pole to pole); the
+// default is round enough for a pizza filling a portrait screen. Box and quad ignore it.
+constexpr int kRoundSegments = 40;
+MeshData buildMesh(Shape shape, int segments = kRoundSegments);
 
 }  // namespace eng

@@ -25,56 +25,85 @@ namespace {
 // Written to the common subset of GLSL 330 core and GLSL ES 300; only the version line differs.
 constexpr const char* kVersion = "#version 330 core\n";
 
+// One light model for both stages: per pixel where fragments are cheap, per vertex on a
+// software rasteriser (the faces are mostly flat, so only highlights change).
+constexpr const char* kLighting = R"(
+uniform vec3 uLight;  // unit, towards the light
+uniform vec3 uCamera;
+uniform float uTwoSided;
+// Lit colour factor (rgb) and highlight (a) for unit normal n at world point p.
+vec4 lighting(vec3 n, vec3 p) {
+    vec3 toEye = normalize(uCamera - p);
+    if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
+    float diffuse = max(dot(n, uLight), 0.0);
+    // Sky above, warm floor bounce below, so faces in shadow keep their shape.
+    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.45, 0.52), 0.5 + 0.5 * n.y);
+    float shine = pow(max(dot(n, normalize(uLight + toEye)), 0.0), 40.0) * 0.12 * diffuse;
+    return vec4(ambient + vec3(0.78, 0.75, 0.70) * diffuse, shine);
+}
+)";
+
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// Per instance: world matrix, normal matrix, colour, uv scale and offset.
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUv;  // xy scale, zw offset
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-uniform vec4 uUv;  // xy scale, zw offset
+out vec2 vUv;
+out vec4 vColor;
+#ifdef VERTEX_LIGHT
+out vec4 vLit;
+#else
 out vec3 vNormal;
 out vec3 vWorld;
-out vec2 vUv;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
+#ifdef VERTEX_LIGHT
+    vLit = lighting(normalize(iNormal * aNormal), world.xyz);
+#else
     vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
-    vUv = aUv * uUv.xy + uUv.zw;
+    vNormal = iNormal * aNormal;
+#endif
+    vUv = aUv * iUv.xy + iUv.zw;
+    vColor = iColor;
     gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kFragmentShader = R"(
-precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+#ifdef VERTEX_LIGHT
+in vec4 vLit;
+#else
 in vec3 vNormal;
 in vec3 vWorld;
-in vec2 vUv;
+#endif
 uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform vec3 uLight;   // unit, towards the light
-uniform vec3 uCamera;
-uniform float uTwoSided;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
+    vec4 base = texture(uTex, vUv) * vColor;
+#ifdef BLENDED
     if (base.a < 0.004) discard;
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCamera - vWorld);
-    if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
-    float diffuse = max(dot(n, uLight), 0.0);
-    // Sky above, warm floor bounce below, so faces in shadow keep their shape.
-    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.45, 0.52), 0.5 + 0.5 * n.y);
-    vec3 lit = base.rgb * (ambient + vec3(0.78, 0.75, 0.70) * diffuse);
-    float shine = pow(max(dot(n, normalize(uLight + toEye)), 0.0), 40.0) * 0.12 * diffuse;
-    fragColor = vec4(lit + vec3(shine), base.a);
+#endif
+#ifdef VERTEX_LIGHT
+    vec4 lit = vLit;
+#else
+    vec4 lit = lighting(normalize(vNormal), vWorld);
+#endif
+    fragColor = vec4(base.rgb * lit.rgb + vec3(lit.a), base.a);
 }
 )";
 
-unsigned compile(GLenum type, const char* body) {
+unsigned compile(GLenum type, const char* defines, const char* body) {
     unsigned s = glCreateShader(type);
-    const char* parts[] = {kVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {kVersion, "precision highp float;\n", defines, kLighting, body};
+    glShaderSource(s, 5, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -87,11 +116,11 @@ unsigned compile(GLenum type, const char* body) {
     return s;
 }
 
-unsigned link(const char* vertex, const char* fragment) {
-    unsigned vs = compile(GL_VERTEX_SHADER, vertex);
+unsigned link(const char* defines) {
+    unsigned vs = compile(GL_VERTEX_SHADER, defines, kVertexShader);
     unsigned fs = 0;
     try {
-        fs = compile(GL_FRAGMENT_SHADER, fragment);
+        fs = compile(GL_FRAGMENT_SHADER, defines, kFragmentShader);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -131,29 +160,40 @@ Renderer::~Renderer() {
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    for (const Program& p : programs_) glDeleteProgram(p.id);
 }
 
 void Renderer::prepare() {
     if (prepared_) return;
-    buildProgram();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view device = name ? name : "";
+    software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
+                device.find("SwiftShader") != device.npos;
+    // Four samples a pixel cost a software rasteriser most of its frame; edges go unsmoothed.
+    multisampling_ = !software_;
+    Log::info("3D drawn {} on {}",
+              multisampling_ ? "with 4x multisampling" : "without multisampling", device);
+    buildPrograms();
     buildMeshes();
     buildTextures();
     prepared_ = true;
 }
 
-void Renderer::buildProgram() {
-    program_ = link(kVertexShader, kFragmentShader);
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uNormal_ = glGetUniformLocation(program_, "uNormal");
-    uColor_ = glGetUniformLocation(program_, "uColor");
-    uUv_ = glGetUniformLocation(program_, "uUv");
-    uLight_ = glGetUniformLocation(program_, "uLight");
-    uCamera_ = glGetUniformLocation(program_, "uCamera");
-    uTwoSided_ = glGetUniformLocation(program_, "uTwoSided");
-    uTex_ = glGetUniformLocation(program_, "uTex");
+void Renderer::buildPrograms() {
+    const char* light = software_ ? "#define VERTEX_LIGHT\n" : "";
+    for (int blended = 0; blended < 2; ++blended) {
+        Program& p = programs_[static_cast<std::size_t>(blended)];
+        // Opaque fragments never discard: a software rasteriser then tests depth before shading.
+        const std::string defines = std::string(light) + (blended ? "#define BLENDED\n" : "");
+        p.id = link(defines.c_str());
+        p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.uLight = glGetUniformLocation(p.id, "uLight");
+        p.uCamera = glGetUniformLocation(p.id, "uCamera");
+        p.uTwoSided = glGetUniformLocation(p.id, "uTwoSided");
+        p.uTex = glGetUniformLocation(p.id, "uTex");
+    }
 }
 
 void Renderer::buildMeshes() {
@@ -161,13 +201,16 @@ void Renderer::buildMeshes() {
     // base-vertex draws.
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    for (std::size_t s = 0; s < shapes_.size(); ++s) {
-        MeshData mesh = buildMesh(static_cast<Shape>(s));
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        shapes_[s].firstIndexBytes = indices.size() * sizeof(std::uint32_t);
-        shapes_[s].count = static_cast<int>(mesh.indices.size());
-        vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
-        for (std::uint32_t i : mesh.indices) indices.push_back(base + i);
+    for (std::size_t s = 0; s < kShapes; ++s) {
+        for (std::size_t d = 0; d < kDetails; ++d) {
+            MeshData mesh = buildMesh(static_cast<Shape>(s), kDetailSegments[d]);
+            const auto base = static_cast<std::uint32_t>(vertices.size());
+            ShapeRange& r = shapes_[s * kDetails + d];
+            r.firstIndexBytes = indices.size() * sizeof(std::uint32_t);
+            r.count = static_cast<int>(mesh.indices.size());
+            vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+            for (std::uint32_t i : mesh.indices) indices.push_back(base + i);
+        }
     }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -190,21 +233,24 @@ void Renderer::buildMeshes() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (unsigned a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    pointInstances(0);
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void Renderer::buildTextures() {
     glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     // Belts and floors are seen at grazing angles; anisotropy keeps their slats from smearing.
     // Software rasterisers take a slow path for it (frames some 30 times slower), so not there.
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view device = name ? name : "";
-    const bool software = device.find("llvmpipe") != device.npos ||
-                          device.find("softpipe") != device.npos ||
-                          device.find("SwiftShader") != device.npos;
     float anisotropy = 0.0f;
-    if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
+    if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     const TextureChains chains = texturePixels_.valid() ? texturePixels_.get() : makeAllTextures();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -229,11 +275,13 @@ void Renderer::buildTextures() {
 }
 
 void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
+    stats_ = RenderStats{};
     if (widthPx <= 0 || heightPx <= 0) return;
     const bool scene = !list.items.empty();
     if (scene) prepare();
-    const bool multisampled = scene && multisample_.bind(widthPx, heightPx);
+    const bool multisampled = scene && multisampling_ && multisample_.bind(widthPx, heightPx);
     if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_.multisampled = multisampled;
     glViewport(0, 0, widthPx, heightPx);
     glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a);
     glDepthMask(GL_TRUE);
@@ -255,86 +303,220 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
         glm::perspective(glm::radians(std::clamp(cam.fovYDegrees, 1.0f, 170.0f)), aspect, nearPlane,
                          std::max(cam.farPlane, nearPlane * 2));
 
-    drawItems(list, proj * view);
+    // Pixels per world unit at unit view depth: how big a round shape shows picks its detail.
+    drawItems(list, proj * view, proj[1][1] * 0.5f * static_cast<float>(heightPx));
     if (multisampled) multisample_.resolve();
     drawOverlay(list);
 }
 
-void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj) {
+namespace {
+
+// The six planes of the view volume (Gribb and Hartmann), inside where dot(plane, p) >= 0.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const glm::vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    std::array<glm::vec4, 6> planes{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    return planes;
+}
+
+// Every unit shape fits the unit cube, hence a sphere of radius sqrt(3) / 2.
+bool outside(const std::array<glm::vec4, 6>& planes, const glm::mat4& model) {
+    const glm::vec3 centre(model[3]);
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    // The corner's sqrt(3) / 2 times the largest stretch, which sqrt(3) longest columns bound.
+    const float radius = 1.5f * scale;
+    for (const glm::vec4& p : planes) {
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+    }
+    return false;
+}
+
+// A sort key: the batch (texture, shape, detail, mirrored) above the view depth, so each batch
+// draws near to far (a software rasteriser then skips hidden fragments), then the item index.
+constexpr int kBatchShift = 49;
+
+}  // namespace
+
+void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, float pixelsPerUnit) {
     opaque_.clear();
     blended_.clear();
+    itemLooks_.resize(list.items.size());
+    const std::array<glm::vec4, 6> planes = frustumPlanes(viewProj);
     const glm::vec3 forward = list.camera.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+    const float farPlane = std::max(list.camera.farPlane, 1.0f);
     for (std::uint32_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
-        if (static_cast<std::size_t>(item.shape) >= shapes_.size() || item.color.a <= 0.0f)
+        if (static_cast<std::size_t>(item.shape) >= kShapes || item.color.a <= 0.0f) continue;
+        const glm::mat3 linear(item.model);
+        const float det = glm::determinant(linear);
+        if (std::abs(det) < 1e-12f) continue;  // squashed flat to nothing
+        if (outside(planes, item.model)) {
+            ++stats_.culled;
             continue;
+        }
+        const float depth = glm::dot(glm::vec3(item.model[3]) - list.camera.position, forward);
+        std::uint32_t detail = 0;
+        if (item.shape != Shape::Box && item.shape != Shape::Quad) {
+            const float width =
+                std::sqrt(std::max(glm::dot(linear[0], linear[0]), glm::dot(linear[2], linear[2])));
+            const float radiusPx = 0.5f * width * pixelsPerUnit / std::max(depth, 1e-3f);
+            detail = radiusPx >= kDetailBelowPx[0] ? 0 : radiusPx >= kDetailBelowPx[1] ? 1 : 2;
+        }
+        const std::uint32_t looks = static_cast<std::uint32_t>(item.texture) << 7 |
+                                    static_cast<std::uint32_t>(item.shape) << 3 | detail << 1 |
+                                    (det < 0.0f ? 1u : 0u);
+        itemLooks_[i] = looks;
         if (blends(item)) {
-            float depth = glm::dot(glm::vec3(item.model[3]) - list.camera.position, forward);
             blended_.emplace_back(depth, i);
         } else {
-            opaque_.push_back(i);
+            const float near = std::clamp(depth / farPlane, 0.0f, 1.0f);
+            const auto depthBits = static_cast<std::uint64_t>(near * 131071.0f);
+            opaque_.push_back(std::uint64_t(looks) << kBatchShift | depthBits << 32 | i);
         }
     }
-    // Fewer texture binds; the order among equals does not matter for opaque geometry.
-    std::sort(opaque_.begin(), opaque_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const DrawItem& x = list.items[a];
-        const DrawItem& y = list.items[b];
-        return std::pair(x.texture, x.shape) < std::pair(y.texture, y.shape);
-    });
+    std::sort(opaque_.begin(), opaque_.end());
+    // Blended ones farthest first, batched only where neighbours in that order look alike.
     std::sort(blended_.begin(), blended_.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    glUseProgram(program_);
+    instances_.clear();
+    for (std::uint64_t k : opaque_) addInstance(list.items[static_cast<std::uint32_t>(k)]);
+    for (const auto& b : blended_) addInstance(list.items[b.second]);
+    stats_.items = static_cast<int>(instances_.size());
+
     glBindVertexArray(vao_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
     boundTexture_ = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUniform1i(uTex_, 0);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glm::vec3 light = -list.lightDirection;
     light = glm::length(light) > 1e-6f ? glm::normalize(light) : glm::vec3(0.0f, 1.0f, 0.0f);
-    glUniform3fv(uLight_, 1, glm::value_ptr(light));
-    glUniform3fv(uCamera_, 1, glm::value_ptr(list.camera.position));
+    useProgram(programs_[0], viewProj, light, list.camera.position);
 
-    for (std::uint32_t i : opaque_) drawItem(list.items[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+
+    // Closed shapes show only their outside: back faces are dropped before any shading.
+    cullFaces_ = true;
+    glEnable(GL_CULL_FACE);
+    frontClockwise_ = false;
+    glFrontFace(GL_CCW);
+    for (std::size_t i = 0; i < opaque_.size();) {
+        const std::uint64_t batch = opaque_[i] >> kBatchShift;
+        std::size_t j = i + 1;
+        while (j < opaque_.size() && opaque_[j] >> kBatchShift == batch) ++j;
+        drawBatch(static_cast<std::uint32_t>(batch), i, j - i);
+        i = j;
+    }
 
     if (!blended_.empty()) {
+        // See-through shapes show their far side too.
+        cullFaces_ = false;
+        glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& b : blended_) drawItem(list.items[b.second]);
+        useProgram(programs_[1], viewProj, light, list.camera.position);
+        const std::size_t first = opaque_.size();
+        for (std::size_t i = 0; i < blended_.size();) {
+            const std::uint32_t looks = itemLooks_[blended_[i].second];
+            std::size_t j = i + 1;
+            while (j < blended_.size() && itemLooks_[blended_[j].second] == looks) ++j;
+            drawBatch(looks, first + i, j - i);
+            i = j;
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void Renderer::drawItem(const DrawItem& item) {
-    const glm::mat3 linear(item.model);
-    const float det = glm::determinant(linear);
-    if (std::abs(det) < 1e-12f) return;  // squashed flat to nothing
-    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+void Renderer::useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3 light,
+                          glm::vec3 camera) {
+    glUseProgram(p.id);
+    current_ = &p;
+    twoSided_ = -1;
+    glUniform1i(p.uTex, 0);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.uLight, 1, glm::value_ptr(light));
+    glUniform3fv(p.uCamera, 1, glm::value_ptr(camera));
+}
 
-    auto tex = static_cast<std::size_t>(item.texture);
-    if (tex >= textures_.size()) tex = 0;
+void Renderer::addInstance(const DrawItem& item) {
+    const glm::mat3 linear(item.model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+    Instance& in = instances_.emplace_back();
+    in.model = item.model;
+    in.normal = normal;
+    in.color = item.color;
+    in.uv = glm::vec4(item.texScale, item.texOffset);
+}
+
+void Renderer::drawBatch(std::uint32_t looks, std::size_t firstInstance, std::size_t count) {
+    const std::size_t texture = looks >> 7, shape = (looks >> 3) & 15u, detail = (looks >> 1) & 3u;
+    const bool mirrored = (looks & 1u) != 0;
+    const std::size_t tex = texture < textures_.size() ? texture : 0;
     if (textures_[tex] != boundTexture_) {
         boundTexture_ = textures_[tex];
         glBindTexture(GL_TEXTURE_2D, boundTexture_);
     }
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(uColor_, 1, glm::value_ptr(item.color));
-    glUniform4f(uUv_, item.texScale.x, item.texScale.y, item.texOffset.x, item.texOffset.y);
-    glUniform1f(uTwoSided_, item.shape == Shape::Quad ? 1.0f : 0.0f);
-    const ShapeRange& r = shapes_[static_cast<std::size_t>(item.shape)];
-    glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(r.firstIndexBytes));
+    const bool quad = static_cast<Shape>(shape) == Shape::Quad;
+    const int twoSided = quad ? 1 : 0;
+    if (twoSided != twoSided_) {
+        twoSided_ = twoSided;
+        glUniform1f(current_->uTwoSided, static_cast<float>(twoSided));
+    }
+    if (cullFaces_) {
+        if (quad) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            // A mirroring matrix turns the winding round.
+            if (mirrored != frontClockwise_) {
+                frontClockwise_ = mirrored;
+                glFrontFace(mirrored ? GL_CW : GL_CCW);
+            }
+        }
+    }
+    // GL 3.3 and GLES 3.0 have no base instance: the per-instance attributes start at the batch.
+    pointInstances(firstInstance * sizeof(Instance));
+    const ShapeRange& r = shapes_[shape * kDetails + detail];
+    glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(r.firstIndexBytes),
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+}
+
+void Renderer::pointInstances(std::size_t offsetBytes) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    auto at = [&](std::size_t member) {
+        return reinterpret_cast<const void*>(offsetBytes + member);
+    };
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    for (int c = 0; c < 3; ++c)
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uv)));
 }
 
 namespace {

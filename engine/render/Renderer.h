@@ -4,8 +4,11 @@
 // - GL work waits for the first draw with 3D items: the shader program, meshes and textures
 //   are made then, so a first frame of text alone costs none of it. Texture pixels can be made
 //   beforehand on another thread (makeAllTextures) and handed over; else that draw makes them.
-// - 3D items are drawn multisampled (MultisampleTarget) and resolved into the back buffer
-//   before the overlay; a draw with no items clears the back buffer alone.
+// - 3D items are drawn in few calls: items outside the view are dropped, the rest grouped by
+//   texture and shape into instanced draws (stats() tells how many).
+// - On a hardware driver 3D is drawn multisampled (MultisampleTarget) and resolved into the back
+//   buffer before the overlay; a software rasteriser draws it straight into the back buffer, as
+//   four samples a pixel would cost it most of its frame. A draw with no items clears alone.
 // - draw() goes between Window::beginFrame() and Window::renderUi()/endFrame(): the overlay is
 //   queued on ImGui's background draw list, so game ImGui windows stay above the HUD.
 // - draw() allocates nothing once its sort buffers have grown to the largest list seen.
@@ -18,6 +21,7 @@
 #include "engine/render/Textures.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -29,6 +33,14 @@ struct ImDrawList;
 struct ImVec2;
 
 namespace eng {
+
+// What the last draw() did, for the frame-rate overlay and the benchmarks.
+struct RenderStats {
+    int drawCalls = 0;  // 3D draw calls (the overlay's are ImGui's)
+    int items = 0;      // 3D items drawn
+    int culled = 0;     // 3D items outside the view
+    bool multisampled = false;
+};
 
 class Renderer {
   public:
@@ -42,6 +54,7 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     void draw(const RenderList& list, int widthPx, int heightPx);
+    const RenderStats& stats() const { return stats_; }
 
     // Reads the back buffer (call after drawing, before the swap; after Window::renderUi() to
     // include the overlay) and writes it top-down as an RGB PNG. False if it cannot be written.
@@ -52,32 +65,58 @@ class Renderer {
         std::uintptr_t firstIndexBytes = 0;
         int count = 0;
     };
+    // One item's per-instance attributes, as the vertex shader reads them.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+        glm::vec4 color;
+        glm::vec4 uv;  // scale, offset
+    };
 
     // Makes what 3D drawing needs, once.
     void prepare();
-    void buildProgram();
+    struct Program {
+        unsigned id = 0;
+        int uViewProj = -1, uLight = -1, uCamera = -1, uTwoSided = -1, uTex = -1;
+    };
+    void buildPrograms();
+    void useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3 light, glm::vec3 camera);
     void buildMeshes();
     void buildTextures();
-    void drawItems(const RenderList& list, const glm::mat4& viewProj);
-    void drawItem(const DrawItem& item);
+    void drawItems(const RenderList& list, const glm::mat4& viewProj, float pixelsPerUnit);
+    void addInstance(const DrawItem& item);
+    // looks: texture, shape, detail and mirroring, packed as drawItems packs them.
+    void drawBatch(std::uint32_t looks, std::size_t firstInstance, std::size_t count);
+    void pointInstances(std::size_t offsetBytes);
     void drawOverlay(const RenderList& list);
     void drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label);
 
     bool prepared_ = false;
     std::future<TextureChains> texturePixels_;
     MultisampleTarget multisample_;
-    unsigned program_ = 0;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-    std::array<ShapeRange, 5> shapes_{};
+    std::array<Program, 2> programs_{};  // opaque, blended
+    const Program* current_ = nullptr;
+    bool software_ = false;
+    bool multisampling_ = true;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instanceVbo_ = 0;
+    std::ptrdiff_t instanceCapacity_ = 0;
+    // Round shapes in three levels of detail, chosen by their radius on screen.
+    static constexpr std::size_t kShapes = 5, kDetails = 3;
+    static constexpr std::array<int, kDetails> kDetailSegments{40, 20, 12};
+    static constexpr std::array<float, 2> kDetailBelowPx{80.0f, 24.0f};
+    std::array<ShapeRange, kShapes * kDetails> shapes_{};
     std::array<unsigned, static_cast<std::size_t>(TextureId::Count)> textures_{};
 
-    int uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uUv_ = -1;
-    int uLight_ = -1, uCamera_ = -1, uTwoSided_ = -1, uTex_ = -1;
     unsigned boundTexture_ = 0;
+    int twoSided_ = -1;
+    bool cullFaces_ = false, frontClockwise_ = false;
+    RenderStats stats_;
 
     ImFont* labelFont_ = nullptr;
-    std::vector<std::uint32_t> opaque_;
+    std::vector<std::uint64_t> opaque_;                     // sort keys (drawItems)
+    std::vector<std::uint32_t> itemLooks_;                  // by item index
     std::vector<std::pair<float, std::uint32_t>> blended_;  // view depth, item index
+    std::vector<Instance> instances_;                       // opaque ones first, as drawn
     std::vector<std::uint8_t> pixels_;
 };
 

@@ -243,6 +243,9 @@ void Window::renderUi() {
     if (!frameOpen_) return;
     frameOpen_ = false;
     ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    uiDrawCalls_ = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i) uiDrawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, input_.widthPx, input_.heightPx);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -250,7 +253,9 @@ void Window::renderUi() {
 
 void Window::endFrame() {
     renderUi();
+    const Clock::time_point before = Clock::now();
     SDL_GL_SwapWindow(window_);
+    swapSeconds_ = std::chrono::duration<double>(Clock::now() - before).count();
     pace();
 }
 

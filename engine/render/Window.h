@@ -88,6 +88,9 @@ class Window {
     void toggleFullscreen();
     bool fullscreen() const;
     bool vsyncActive() const { return vsync_; }
+    // Of the last frame: the GUI pass's draw calls, and the time the swap itself took.
+    int uiDrawCalls() const { return uiDrawCalls_; }
+    double swapSeconds() const { return swapSeconds_; }
     int widthPx() const { return input_.widthPx; }
     int heightPx() const { return input_.heightPx; }
     ImFont* labelFont() const { return labelFont_; }
@@ -110,6 +113,8 @@ class Window {
     bool vsync_ = false;
     bool throttle_ = true;
     int fastFrames_ = 0;
+    int uiDrawCalls_ = 0;
+    double swapSeconds_ = 0;
     ImFont* labelFont_ = nullptr;
     WindowInput input_;
     std::chrono::steady_clock::time_point lastFrame_{};  // none before the first frame
