@@ -23,13 +23,14 @@ void FramePhases::add(Figures& sum, const Figures& f) {
     sum.uiDrawCalls += f.uiDrawCalls;
     sum.items += f.items;
     sum.culled += f.culled;
+    sum.triangles += f.triangles;
 }
 
 FramePhases::Figures FramePhases::mean(const Figures& sum, long n) {
     if (n <= 0) return {};
     const double k = 1.0 / static_cast<double>(n);
     return {sum.logicMs * k,     sum.submitMs * k, sum.swapMs * k, sum.drawCalls * k,
-            sum.uiDrawCalls * k, sum.items * k,    sum.culled * k};
+            sum.uiDrawCalls * k, sum.items * k,    sum.culled * k, sum.triangles * k};
 }
 
 void FramePhases::Frame(double gameTime, const Figures& f) {
@@ -75,6 +76,7 @@ nlohmann::json FramePhases::Summary(bool multisampled) const {
     s["ui_draw_calls"] = m.uiDrawCalls;
     s["items_drawn"] = m.items;
     s["items_culled"] = m.culled;
+    s["triangles"] = m.triangles;
     s["logic_ms"] = m.logicMs;
     s["submit_ms"] = m.submitMs;
     s["swap_ms"] = m.swapMs;

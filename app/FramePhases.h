@@ -16,7 +16,7 @@ class FramePhases {
 
     struct Figures {
         double logicMs = 0, submitMs = 0, swapMs = 0;
-        double drawCalls = 0, uiDrawCalls = 0, items = 0, culled = 0;
+        double drawCalls = 0, uiDrawCalls = 0, items = 0, culled = 0, triangles = 0;
     };
 
     void Frame(double gameTime, const Figures& f);

@@ -146,6 +146,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             figures.uiDrawCalls = window->uiDrawCalls();
             figures.items = drawn.items;
             figures.culled = drawn.culled;
+            figures.triangles = drawn.triangles;
             phases.Frame(world.time().time, figures);
             multisampled = drawn.multisampled;
             if (done) break;

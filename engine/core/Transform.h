@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -83,6 +84,10 @@ class Transform {
         return {position(), p.rotation, p.scale};
     }
 
+    // Changes whenever this object's world pose may have changed (a local value set here or
+    // above). Caches of world values compare it with the count they were made at.
+    std::uint32_t moves() const { return moves_; }
+
   private:
     friend class GameObject;
     friend class World;
@@ -119,6 +124,9 @@ class Transform {
     // Stale objects have stale children, so marking stops at the first stale one, and a
     // parent whose children are all stale already need not visit them.
     void markStale() {
+        // Counted before the early return: a stale object's children are stale and were
+        // counted when they became so, and have not been read since.
+        ++moves_;
         if (stale_) return;
         stale_ = true;
         if (childrenStale_) return;
@@ -146,6 +154,7 @@ class Transform {
     Transform* parent_ = nullptr;
     mutable bool stale_ = true;
     mutable bool childrenStale_ = true;
+    std::uint32_t moves_ = 0;
     mutable Pose pose_;
     GameObject* owner_;
     std::vector<Transform*> children_;

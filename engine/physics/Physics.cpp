@@ -134,9 +134,19 @@ static std::uint64_t pairKey(int a, int b) {
 void Physics::Step(World& world) {
     for (int s : order_) {
         Entry& e = slots_[static_cast<std::size_t>(s)];
-        e.trigger = e.collider->isTrigger;
-        e.sphere = e.collider->isSphere();
-        computeBounds(*e.collider, *e.transform, e.bounds);
+        const Collider& c = *e.collider;
+        e.trigger = c.isTrigger;
+        e.sphere = c.isSphere();
+        const std::uint32_t moves = e.transform->moves();
+        if (e.known && e.moves == moves && e.center == c.center && e.size == c.size &&
+            e.radius == c.radius)
+            continue;
+        e.known = true;
+        e.moves = moves;
+        e.center = c.center;
+        e.size = c.size;
+        e.radius = c.radius;
+        computeBounds(c, *e.transform, e.bounds);
         // A broken transform must not break the sort for every other collider.
         if (!std::isfinite(e.bounds.min.z + e.bounds.max.z + e.bounds.min.x + e.bounds.max.x +
                            e.bounds.min.y + e.bounds.max.y)) {

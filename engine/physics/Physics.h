@@ -6,6 +6,8 @@
 //   OnTriggerEnter on both objects' components for each pair that is new. A pair whose
 //   collider was disabled or hidden is forgotten, so it enters again when it comes back.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
+// - A collider's world box is kept from step to step and made again only after its transform
+//   (or one above it) or its centre, size or radius changed.
 // - Nothing allocates per step once the lists have grown to the scene's size.
 #include <glm/glm.hpp>
 
@@ -45,6 +47,11 @@ class Physics {
         const Transform* transform = nullptr;  // the collider's (one hop less every step)
         HandleId id;
         Bounds bounds;
+        // What the bounds were made from: they are made again only when one changes.
+        glm::vec3 center{0.0f}, size{0.0f};
+        float radius = 0.0f;
+        std::uint32_t moves = 0;
+        bool known = false;
         bool trigger = false;
         bool body = false;
         bool sphere = false;

@@ -263,7 +263,9 @@ void Renderer::buildTextures() {
                          0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level a sample halves a software rasteriser's texel reads.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -365,7 +367,7 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
             const float width =
                 std::sqrt(std::max(glm::dot(linear[0], linear[0]), glm::dot(linear[2], linear[2])));
             const float radiusPx = 0.5f * width * pixelsPerUnit / std::max(depth, 1e-3f);
-            detail = radiusPx >= kDetailBelowPx[0] ? 0 : radiusPx >= kDetailBelowPx[1] ? 1 : 2;
+            while (detail < kDetailFromPx.size() && radiusPx < kDetailFromPx[detail]) ++detail;
         }
         const std::uint32_t looks = static_cast<std::uint32_t>(item.texture) << 7 |
                                     static_cast<std::uint32_t>(item.shape) << 3 | detail << 1 |
@@ -502,6 +504,7 @@ void Renderer::drawBatch(std::uint32_t looks, std::size_t firstInstance, std::si
                             reinterpret_cast<const void*>(r.firstIndexBytes),
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
+    stats_.triangles += r.count / 3 * static_cast<int>(count);
 }
 
 void Renderer::pointInstances(std::size_t offsetBytes) {

@@ -39,6 +39,7 @@ struct RenderStats {
     int drawCalls = 0;  // 3D draw calls (the overlay's are ImGui's)
     int items = 0;      // 3D items drawn
     int culled = 0;     // 3D items outside the view
+    int triangles = 0;
     bool multisampled = false;
 };
 
@@ -100,10 +101,11 @@ class Renderer {
     bool multisampling_ = true;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instanceVbo_ = 0;
     std::ptrdiff_t instanceCapacity_ = 0;
-    // Round shapes in three levels of detail, chosen by their radius on screen.
-    static constexpr std::size_t kShapes = 5, kDetails = 3;
-    static constexpr std::array<int, kDetails> kDetailSegments{40, 20, 12};
-    static constexpr std::array<float, 2> kDetailBelowPx{80.0f, 24.0f};
+    // Round shapes in four levels of detail, by their radius on screen: level d while the
+    // radius is kDetailFromPx[d] pixels or more, so no edge strays a pixel from the circle.
+    static constexpr std::size_t kShapes = 5, kDetails = 4;
+    static constexpr std::array<int, kDetails> kDetailSegments{40, 20, 12, 8};
+    static constexpr std::array<float, kDetails - 1> kDetailFromPx{80.0f, 30.0f, 12.0f};
     std::array<ShapeRange, kShapes * kDetails> shapes_{};
     std::array<unsigned, static_cast<std::size_t>(TextureId::Count)> textures_{};
 

@@ -141,6 +141,48 @@ TEST_F(PhysicsTest, BodyAddedAfterItsColliderCounts) {
     EXPECT_EQ(partProbe.triggers, 1);
 }
 
+// Boxes are kept between steps: every change that moves or resizes one must still be seen,
+// made on the collider's object, on a parent, or on the collider itself, after steps in which
+// nothing changed.
+TEST_F(PhysicsTest, KeptBoxesFollowEveryChangeThatMovesThem) {
+    struct Case {
+        const char* name;
+        void (*change)(eng::Transform& cart, eng::Transform& part, eng::Collider& c);
+    };
+    const Case cases[] = {
+        {"parent moved", [](eng::Transform& cart, eng::Transform&,
+                            eng::Collider&) { setLocalAxis(cart, 0, 0.0f); }},
+        {"parent moved twice between steps",
+         [](eng::Transform& cart, eng::Transform&, eng::Collider&) {
+             setLocalAxis(cart, 0, 5.0f);
+             setLocalAxis(cart, 0, 0.0f);
+         }},
+        {"object moved", [](eng::Transform&, eng::Transform& part,
+                            eng::Collider&) { setLocalAxis(part, 0, -10.0f); }},
+        {"parent scaled", [](eng::Transform& cart, eng::Transform&,
+                             eng::Collider&) { cart.setLocalScale(glm::vec3(25.0f, 1.0f, 1.0f)); }},
+        {"collider grown", [](eng::Transform&, eng::Transform&,
+                              eng::Collider& c) { c.size = glm::vec3(25.0f, 1.0f, 1.0f); }},
+        {"collider shifted", [](eng::Transform&, eng::Transform&,
+                                eng::Collider& c) { c.center = glm::vec3(-10.0f, 0.0f, 0.0f); }},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        z -= 10.0f;
+        Box trigger = box(std::string("Trigger ") + c.name, {0, 0, z}, true, false);
+        eng::GameObject& cart = world.CreateObject(std::string("Cart ") + c.name);
+        cart.AddComponent<eng::Rigidbody>();
+        cart.transform().setLocalPosition({10.0f, 0.0f, z});
+        Box part =
+            box(std::string("Part ") + c.name, {0, 0, 0}, false, false, true, &cart.transform());
+        frames(3);
+        ASSERT_EQ(trigger.probe->triggers, 0) << c.name;
+        c.change(cart.transform(), part.object->transform(), *part.collider);
+        frames(2);
+        EXPECT_EQ(trigger.probe->triggers, 1) << c.name;
+    }
+}
+
 TEST_F(PhysicsTest, NoBodyNoEvents) {
     Box trigger = box("Trigger", {0, 0, 0}, true, false);
     Box plain = box("Plain", {0, 0, 0}, false, false);
