@@ -188,6 +188,12 @@ void Delivered::Update() {
 }
 
 void Delivered::ChangeCapacityOfPizzaBoxContainer() {
+    // Only this hub writes these texts: they change only when their numbers do.
+    CapacityShown& shown = capacityShown_;
+    if (shown.counter == pizzaCounter && shown.capacity == Capacity() &&
+        shown.areas == StorageArea.size() && shown.prefix == capacityText)
+        return;
+    shown.counter = -1;  // a write that throws part way is tried again next frame
     for (auto& area : StorageArea) {
         std::string& text = area->GetComponent<PizzaBoxCapacityShow>()->CapacityText->text;
         text.assign(capacityText);
@@ -195,6 +201,10 @@ void Delivered::ChangeCapacityOfPizzaBoxContainer() {
         text.push_back('/');
         appendInt(text, Capacity());
     }
+    shown.counter = pizzaCounter;
+    shown.capacity = Capacity();
+    shown.areas = StorageArea.size();
+    shown.prefix.assign(capacityText);
 }
 
 void Delivered::DeliverToDelieryBoy() {

@@ -115,4 +115,18 @@ class Delivered : public eng::Component {
     std::int64_t deliveries_ = 0;
     std::int64_t pizzasRefused_ = 0;
     std::int64_t pizzasDropped_ = 0;
+    // What the capacity texts were last written from; counter -1: write them. A copied hub
+    // writes its own texts.
+    struct CapacityShown {
+        int counter = -1, capacity = -1;
+        std::size_t areas = 0;
+        std::string prefix;
+        CapacityShown() = default;
+        CapacityShown(const CapacityShown&) {}
+        CapacityShown& operator=(const CapacityShown&) {
+            counter = -1;
+            return *this;
+        }
+    };
+    CapacityShown capacityShown_;
 };

@@ -28,11 +28,20 @@ float CoinGenerationSpeed::MachineSum() {
     value = 0.0f;
     // The store cannot change during the pass: each line's level is read once per pass.
     std::array<int, 4> levels{-1, -1, -1, -1};
-    for (const auto& entry : machines) {
+    std::vector<Station>& known = stations_.list;
+    if (known.size() != machines.size()) known.resize(machines.size());
+    for (std::size_t i = 0; i < machines.size(); ++i) {
         // A machine destroyed since it registered adds nothing rather than breaking the pass.
-        const eng::GameObject* machine = entry.tryGet();
+        const eng::GameObject* machine = machines[i].tryGet();
         if (!machine) continue;
-        const IInteractable* station = machine->GetComponent<IInteractable>();
+        Station& k = known[i];
+        // Components are only ever added: the same object with as many has the same station.
+        if (!(k.machine == machine->handle()) || k.components != machine->components().size()) {
+            k.machine = machine->handle();
+            k.components = machine->components().size();
+            k.station = machine->GetComponent<IInteractable>();
+        }
+        const IInteractable* station = k.station;
         if (!station) continue;
         const Assemblies line = station->getAssembly();
         const int s = station->getPizzaSkip();

@@ -1,8 +1,10 @@
 #pragma once
 // The revenue computation's singleton and the three factory-wide multipliers (each 1 or 2)
 // that lines, stations and the revenue read.
-// - Every frame the machine sum S is made from scratch over `machines` (no caching), and
-//   R = touchSpeed x doubleSpeed x S x doubleReward is pushed into the coin ledger.
+// - Every frame the machine sum S is made over `machines`, and
+//   R = touchSpeed x doubleSpeed x S x doubleReward is pushed into the coin ledger. Levels and
+//   skips are read afresh each pass; only where each machine's station interface sits is kept
+//   (looked up again when the entry's object or its number of components changes).
 // - A machine contributes factor(line) x (L - s + 4): 2, 5, 7 or 9 by line, L the line's stored
 //   speed level, s its pizza-skip. Objects without the station interface (roller, oven) add 0.
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/core/GameObject.h"
 
 class CoinManager;
+class IInteractable;
 
 class CoinGenerationSpeed : public eng::Component {
   public:
@@ -37,4 +40,21 @@ class CoinGenerationSpeed : public eng::Component {
   private:
     // S, left in `value`.
     float MachineSum();
+
+    struct Station {
+        eng::HandleId machine;
+        std::size_t components = 0;
+        const IInteractable* station = nullptr;
+    };
+    // By index into `machines`. Not copied: a copy finds its own.
+    struct Stations {
+        std::vector<Station> list;
+        Stations() = default;
+        Stations(const Stations&) {}
+        Stations& operator=(const Stations&) {
+            list.clear();
+            return *this;
+        }
+    };
+    Stations stations_;
 };
