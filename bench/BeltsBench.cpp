@@ -1,8 +1,13 @@
 // The "belts" workload (shared/bench/belts.md) on our engine: 4 belts of 100 pooled items with
-// box colliders and rigidbodies, 8 trigger boxes a belt, 30 000 fixed steps of 0.02 s.
+// box colliders and rigidbodies, 8 trigger boxes a belt, 30 000 fixed steps of 0.02 s. Parked
+// items stay in the physics, stopped at z = 0 (as the peer engine's hidden bodies do). Beside
+// it the same work on flat arrays, the floor an engine's bookkeeping is measured against.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +36,11 @@ struct Tally {
 class BeltItem : public eng::Component {
   public:
     int stage = 0;
+    bool released = false;
     Tally* tally = nullptr;
 
     void FixedUpdate() override {
+        if (!released) return;
         eng::Transform& t = transform();
         glm::vec3 p = t.localPosition();
         p.z -= kStep;
@@ -42,7 +49,7 @@ class BeltItem : public eng::Component {
             if (stage != kTriggersPerBelt) ++tally->recycledShort;
             stage = 0;
             p.z = 0.0f;
-            gameObject().SetActive(false);
+            released = false;
         }
         t.setLocalPosition(p);
     }
@@ -56,18 +63,18 @@ class BeltItem : public eng::Component {
 // after theirs: an item released in a step first moves in the next one.
 class Belt : public eng::Component {
   public:
-    std::vector<eng::Ref<eng::GameObject>> pool;
+    std::vector<eng::Ref<BeltItem>> pool;
     std::size_t next = 0;
 
     void FixedUpdate() override {
         const std::int64_t n = world().time().fixedStepCount - 1;
         if (n % kReleaseEvery != 0) return;
-        eng::GameObject& item = *pool[next].get();
+        BeltItem& item = *pool[next].get();
         next = (next + 1) % pool.size();
         glm::vec3 start = item.transform().localPosition();
         start.z = 0.0f;
         item.transform().setLocalPosition(start);
-        item.SetActive(true);
+        item.released = true;
     }
 };
 
@@ -85,12 +92,12 @@ struct BeltsScene {
             }
             for (int i = 0; i < kItemsPerBelt; ++i) {
                 eng::GameObject& go = world.CreateObject("Item");
-                go.SetActive(false);
                 go.transform().setLocalPosition({x, 0.0f, 0.0f});
                 go.AddComponent<eng::BoxCollider>().size = {20.0f, 5.0f, 20.0f};
                 go.AddComponent<eng::Rigidbody>();
-                go.AddComponent<BeltItem>().tally = &tally;
-                items.push_back(&go);
+                BeltItem& item = go.AddComponent<BeltItem>();
+                item.tally = &tally;
+                items.push_back(&item);
             }
         }
         for (int b = 0; b < kBelts; ++b) {
@@ -101,11 +108,11 @@ struct BeltsScene {
     }
     int inFlight() const {
         int n = 0;
-        for (const eng::GameObject* go : items) n += go->activeSelf();
+        for (const BeltItem* item : items) n += item->released;
         return n;
     }
     Tally tally;
-    std::vector<eng::GameObject*> items;
+    std::vector<BeltItem*> items;
     eng::World world;
 };
 
@@ -148,5 +155,81 @@ void BM_Belts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Belts)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+// The same work on flat arrays: positions, stages and which triggers each item is inside, every
+// item tested against its belt's triggers each step.
+struct FlatBelts {
+    static constexpr int kItems = kBelts * kItemsPerBelt;
+    std::array<float, kItems> x{}, z{};
+    std::array<int, kItems> stage{};
+    std::array<bool, kItems> released{};
+    std::array<std::uint8_t, kItems> inside{};  // a bit per trigger of the item's belt
+    std::array<float, kTriggersPerBelt> triggerZ{};
+    std::array<int, kBelts> next{};
+    Tally tally;
+
+    FlatBelts() {
+        for (int i = 0; i < kItems; ++i) x[i] = 50.0f * static_cast<float>(i / kItemsPerBelt);
+        for (int k = 0; k < kTriggersPerBelt; ++k)
+            triggerZ[k] = -50.0f - static_cast<float>(k) * 500.0f / 7.0f;
+    }
+    void step(std::int64_t n) {
+        for (int i = 0; i < kItems; ++i) {
+            if (!released[i]) continue;
+            z[i] -= kStep;
+            if (z[i] <= kEnd) {
+                ++tally.recycled;
+                if (stage[i] != kTriggersPerBelt) ++tally.recycledShort;
+                stage[i] = 0;
+                z[i] = 0.0f;
+                released[i] = false;
+            }
+        }
+        if (n % kReleaseEvery == 0) {
+            for (int b = 0; b < kBelts; ++b) {
+                const int i = b * kItemsPerBelt + next[b];
+                next[b] = (next[b] + 1) % kItemsPerBelt;
+                z[i] = 0.0f;
+                released[i] = true;
+            }
+        }
+        // Item 20 x 5 x 20 against trigger 30 x 30 x 10, both centred on the belt's x and y.
+        for (int i = 0; i < kItems; ++i) {
+            std::uint8_t now = 0;
+            for (int k = 0; k < kTriggersPerBelt; ++k)
+                now |= static_cast<std::uint8_t>(std::abs(z[i] - triggerZ[k]) <= 15.0f) << k;
+            const std::uint8_t entered = now & ~inside[i];
+            inside[i] = now;
+            const int count = std::popcount(entered);
+            stage[i] += count;
+            tally.entries += count;
+        }
+    }
+    int inFlight() const {
+        int n = 0;
+        for (bool r : released) n += r;
+        return n;
+    }
+};
+
+void BM_BeltsFlat(benchmark::State& state) {
+    const int steps = bench::smoke() ? 2400 : kSteps;
+    for (auto _ : state) {
+        FlatBelts belts;
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        for (int i = 0; i < steps; ++i) belts.step(i);
+        benchmark::DoNotOptimize(belts.tally.entries);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["us_per_step"] = seconds * 1e6 / steps;
+        state.counters["entries"] = static_cast<double>(belts.tally.entries);
+        if (belts.inFlight() != kBelts * 1200 / kReleaseEvery || belts.tally.recycledShort != 0 ||
+            (steps == kSteps && belts.tally.entries != 47104)) {
+            state.SkipWithError("the flat version does not do the workload's work");
+        }
+    }
+}
+BENCHMARK(BM_BeltsFlat)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace

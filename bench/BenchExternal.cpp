@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "FactoryScene.h"
@@ -124,6 +126,49 @@ std::optional<HeadlessRun> headlessOnce(const std::vector<std::string>& args, do
     return HeadlessRun{gameSeconds, wall, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
+std::optional<WindowRun> windowOnce(const std::string& command, const fs::path& summary) {
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    std::ifstream in(summary);
+    const nlohmann::json s = nlohmann::json::parse(in, nullptr, false);
+    if (s.is_discarded() || !s.contains("window")) return std::nullopt;
+    const nlohmann::json& w = s["window"];
+    if (w.value("steady_frames", 0) <= 0) return std::nullopt;
+    return WindowRun{w.value("fps", 0.0),        w.value("cpu_cores", 0.0),
+                     w.value("draw_calls", 0.0), w.value("ui_draw_calls", 0.0),
+                     w.value("triangles", 0.0),  w.value("logic_ms", 0.0),
+                     w.value("submit_ms", 0.0),  w.value("swap_ms", 0.0)};
+}
+
+// Medians figure by figure over `runs` runs of `seconds` game seconds; fullFactory: from a store
+// with all four lines unlocked, else from a fresh one.
+std::optional<WindowRun> window(const std::string& app, const fs::path& dir, bool fullFactory,
+                                double seconds, int runs) {
+    const fs::path summary = dir / "window-summary.json";
+    const fs::path data = dir / "window-data";
+    const std::string command = "xvfb-run -a -s '-screen 0 540x960x24' " + quote(app) +
+                                " --seconds " + std::to_string(seconds) + " --data-dir " +
+                                quote(data.string()) + (fullFactory ? "" : " --reset") +
+                                " --summary " + quote(summary.string()) + " >/dev/null 2>&1";
+    std::vector<WindowRun> all;
+    for (int i = 0; i < runs; ++i) {
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        if (fullFactory) WriteFullFactoryData(data);
+        std::optional<WindowRun> r = windowOnce(command, summary);
+        if (!r) return std::nullopt;
+        all.push_back(*r);
+    }
+    auto med = [&](double WindowRun::*f) {
+        std::vector<double> v;
+        for (const WindowRun& r : all) v.push_back(r.*f);
+        return median(v);
+    };
+    return WindowRun{med(&WindowRun::fps),       med(&WindowRun::cpuCores),
+                     med(&WindowRun::drawCalls), med(&WindowRun::uiDrawCalls),
+                     med(&WindowRun::triangles), med(&WindowRun::logicMs),
+                     med(&WindowRun::submitMs),  med(&WindowRun::swapMs)};
+}
+
 }  // namespace
 
 External MeasureExternal(bool smoke, int runs) {
@@ -151,6 +196,18 @@ External MeasureExternal(bool smoke, int runs) {
 #endif
 
     const fs::path full = dir / "full-factory";
+#ifdef SLICEWORK_BENCH_WINDOW
+    if (onPath("xvfb-run")) {
+        // Past the start-up part the summary leaves out (FramePhases::kSteadyFrom).
+        const double windowSeconds = smoke ? 3.0 : 12.0;
+        const int windowRuns = smoke ? 1 : std::max(1, runs - 2);
+        ext.windowDefault = window(app, dir, false, windowSeconds, windowRuns);
+        if (!ext.windowDefault) ext.problems.push_back("the window client could not be measured");
+        ext.windowFull = window(app, dir, true, windowSeconds, windowRuns);
+        if (!ext.windowFull)
+            ext.problems.push_back("the window client on the full factory could not be measured");
+    }
+#endif
     const double seconds = smoke ? 60.0 : 3600.0;
     const std::vector<std::string> args{
         app, "--headless", "--seconds", std::to_string(seconds), "--data-dir", full.string()};

@@ -3,6 +3,8 @@
 // - Start-up: from just before the exec to the end of the first frame, read from the game's
 //   log line with its CLOCK_MONOTONIC stamp (app/StartupClock.h). The window client is started
 //   under xvfb-run by this binary's --launch mode, so Xvfb's own start is not counted.
+// - Window frames: fps, the process's CPU time over wall time, draw calls and phase times of
+//   the window client under xvfb-run at 540 x 960, for the default scene and the full factory.
 // - Headless hour: wall time and peak resident memory (wait4) of a one-hour headless run of the
 //   full factory.
 #include <optional>
@@ -24,7 +26,16 @@ struct HeadlessRun {
     double peakRssMB = 0;
 };
 
+// The window client at 540 x 960 under xvfb-run (Mesa's llvmpipe there), from its summary's
+// "window" figures over the steady part of the run.
+struct WindowRun {
+    double fps = 0, cpuCores = 0, drawCalls = 0, uiDrawCalls = 0, triangles = 0;
+    double logicMs = 0, submitMs = 0, swapMs = 0;
+};
+
 struct External {
+    std::optional<WindowRun> windowDefault;
+    std::optional<WindowRun> windowFull;
     std::optional<Startup> headlessStartup;
     std::optional<Startup> windowStartup;  // none without a window build or xvfb-run
     std::optional<HeadlessRun> hour;

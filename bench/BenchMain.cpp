@@ -71,9 +71,15 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
         const double us = c.counter("BM_Belts", "us_per_step");
         const double entries = c.counter("BM_Belts", "entries");
         out.push_back(
-            {"belts: us per step (30 000 steps)", fixed(us, 2), "<= 11", verdict(us <= 11)});
+            {"belts: us per step (30 000 steps)", fixed(us, 2), "<= 5.53", verdict(us <= 5.53)});
         out.push_back({"belts: x faster than the reference 553 us", fixed(553.0 / us, 1) + "x",
-                       ">= 50x", verdict(553.0 / us >= 50)});
+                       ">= 100x", verdict(553.0 / us >= 100)});
+        if (c.has("BM_BeltsFlat")) {
+            const double flat = c.counter("BM_BeltsFlat", "us_per_step");
+            out.push_back({"belts: flat-array version, us per step", fixed(flat, 2), "", ""});
+            out.push_back({"belts: engine over flat arrays", fixed(us / flat, 2) + "x", "<= 2x",
+                           verdict(us <= 2 * flat)});
+        }
         out.push_back(
             {"belts: trigger entries", fixed(entries, 0), "47104", verdict(entries == 47104)});
         const double inFlight = c.counter("BM_Belts", "in_flight");
@@ -93,8 +99,9 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
     const std::string ff = "BM_FullFactoryFrame";
     if (c.has(ff)) {
         const double frame = c.microseconds(ff);
+        // 4000 game seconds a wall second at 60 frames a game second.
         out.push_back(
-            {"factory frame: us per frame", fixed(frame, 2), "<= 50", verdict(frame <= 50)});
+            {"factory frame: us per frame", fixed(frame, 2), "<= 4.17", verdict(frame <= 4.17)});
         out.push_back({"  logic per frame, profiled (us)", fixed(c.counter(ff, "logic_us"), 2),
                        "<= 50", verdict(c.counter(ff, "logic_us") <= 50)});
         out.push_back(
@@ -112,8 +119,8 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
         out.push_back(
             {"factory: us per fixed step", fixed(c.counter(ff, "us_per_fixed_step"), 2), "", ""});
         out.push_back({"factory: game s per wall s, steady state",
-                       fixed(c.counter(ff, "game_s_per_wall_s"), 0), ">= 2000",
-                       verdict(c.counter(ff, "game_s_per_wall_s") >= 2000)});
+                       fixed(c.counter(ff, "game_s_per_wall_s"), 0), ">= 4000",
+                       verdict(c.counter(ff, "game_s_per_wall_s") >= 4000)});
     }
     if (c.has("BM_DefaultSceneFrame")) {
         out.push_back({"default scene (one line): us per frame",
@@ -123,10 +130,27 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
         const double speed = e.hour->gameSeconds / e.hour->wallSeconds;
         out.push_back({"headless: game s per wall s, " + fixed(e.hour->gameSeconds, 0) +
                            " s of the full factory (binary)",
-                       fixed(speed, 0), ">= 2000", verdict(speed >= 2000)});
+                       fixed(speed, 0), ">= 4000", verdict(speed >= 4000)});
         out.push_back({"memory: peak resident, that run (MB)", fixed(e.hour->peakRssMB, 1), "<= 64",
                        verdict(e.hour->peakRssMB <= 64)});
     }
+    auto window = [&](const char* what, const std::optional<bench::WindowRun>& w) {
+        if (!w) return;
+        const std::string head = std::string("window, ") + what + ", 540x960 llvmpipe: ";
+        out.push_back({head + "frames per second", fixed(w->fps, 1), ">= 59 (cap 60)",
+                       verdict(w->fps >= 59.0)});
+        out.push_back({head + "CPU cores busy", fixed(w->cpuCores, 2), "<= 1.00",
+                       verdict(w->cpuCores <= 1.0)});
+        out.push_back({"  3D draw calls + GUI draw calls per frame",
+                       fixed(w->drawCalls, 1) + " + " + fixed(w->uiDrawCalls, 0), "", ""});
+        out.push_back({"  3D triangles per frame", fixed(w->triangles, 0), "", ""});
+        out.push_back(
+            {"  logic / draw submission / swap (ms)",
+             fixed(w->logicMs, 2) + " / " + fixed(w->submitMs, 2) + " / " + fixed(w->swapMs, 2), "",
+             ""});
+    };
+    window("default scene", e.windowDefault);
+    window("full factory", e.windowFull);
     auto startup = [&](const char* what, const std::optional<bench::Startup>& s) {
         if (!s) return;
         out.push_back({std::string("start-up, ") + what + ": launch to first frame (ms)",

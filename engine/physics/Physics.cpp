@@ -72,11 +72,9 @@ void Physics::Add(Collider& c) {
     e.collider = &c;
     e.transform = &c.transform();
     e.id = c.handle();
-    e.trigger = c.isTrigger;
-    e.sphere = c.isSphere();
     e.body = c.attachedToBody();
     c.physicsSlot_.value = slot;
-    order_.push_back(slot);
+    order_.push_back(SweepBox{Bounds{}, slot, 0});
     ++count_;
 }
 
@@ -85,7 +83,7 @@ void Physics::Remove(Collider& c) {
     const int slot = c.physicsSlot_.value;
     slots_[static_cast<std::size_t>(slot)] = Entry{};
     freeSlots_.push_back(slot);
-    std::erase(order_, slot);
+    std::erase_if(order_, [slot](const SweepBox& b) { return b.slot == slot; });
     // Forget its pairs now: the slot may be reused before the next step.
     std::erase_if(previous_, [slot](std::uint64_t k) {
         return int(k >> 32) == slot || int(k & 0xffffffffu) == slot;
@@ -132,11 +130,11 @@ static std::uint64_t pairKey(int a, int b) {
 }
 
 void Physics::Step(World& world) {
-    for (int s : order_) {
-        Entry& e = slots_[static_cast<std::size_t>(s)];
+    for (SweepBox& box : order_) {
+        Entry& e = slots_[static_cast<std::size_t>(box.slot)];
         const Collider& c = *e.collider;
-        e.trigger = c.isTrigger;
-        e.sphere = c.isSphere();
+        box.flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
+                                              (c.isSphere() ? kSphere : 0));
         const std::uint32_t moves = e.transform->moves();
         if (e.known && e.moves == moves && e.center == c.center && e.size == c.size &&
             e.radius == c.radius)
@@ -146,19 +144,18 @@ void Physics::Step(World& world) {
         e.center = c.center;
         e.size = c.size;
         e.radius = c.radius;
-        computeBounds(c, *e.transform, e.bounds);
+        Bounds& b = box.bounds;
+        computeBounds(c, *e.transform, b);
         // A broken transform must not break the sort for every other collider.
-        if (!std::isfinite(e.bounds.min.z + e.bounds.max.z + e.bounds.min.x + e.bounds.max.x +
-                           e.bounds.min.y + e.bounds.max.y)) {
-            e.bounds = Bounds{glm::vec3(kNowhere), glm::vec3(-kNowhere)};
-        }
+        if (!std::isfinite(b.min.z + b.max.z + b.min.x + b.max.x + b.min.y + b.max.y))
+            b = Bounds{glm::vec3(kNowhere), glm::vec3(-kNowhere)};
     }
     // Nearly sorted from the last step: insertion sort is close to linear here.
     for (std::size_t i = 1; i < order_.size(); ++i) {
-        const int v = order_[i];
-        const float z = slots_[static_cast<std::size_t>(v)].bounds.min.z;
+        if (!(order_[i - 1].bounds.min.z > order_[i].bounds.min.z)) continue;
+        const SweepBox v = order_[i];
         std::size_t j = i;
-        while (j > 0 && slots_[static_cast<std::size_t>(order_[j - 1])].bounds.min.z > z) {
+        while (j > 0 && order_[j - 1].bounds.min.z > v.bounds.min.z) {
             order_[j] = order_[j - 1];
             --j;
         }
@@ -171,31 +168,32 @@ void Physics::Step(World& world) {
     openTriggers_.clear();
     openOthers_.clear();
     // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
-    auto pairWithOpen = [this](std::vector<int>& open, int slot, const Entry& box) {
+    auto pairWithOpen = [this](std::vector<std::uint32_t>& open, const SweepBox& box) {
         std::size_t kept = 0;
         const std::size_t n = open.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const int other = open[i];
-            const Entry& o = slots_[static_cast<std::size_t>(other)];
+            const std::uint32_t other = open[i];
+            const SweepBox& o = order_[other];
             if (o.bounds.max.z < box.bounds.min.z) continue;
             open[kept++] = other;
-            if (!((o.body | box.body) & overlapping(o.bounds, box.bounds))) continue;
+            const bool moving = ((o.flags | box.flags) & kBody) != 0;
+            if (!(moving & overlapping(o.bounds, box.bounds))) continue;
             // Spheres are rare: the boxes' test above stays branch-free for the rest.
-            if ((o.sphere | box.sphere) &&
-                !spheresTouch(o.bounds, o.sphere, box.bounds, box.sphere))
+            if (((o.flags | box.flags) & kSphere) &&
+                !spheresTouch(o.bounds, o.flags & kSphere, box.bounds, box.flags & kSphere))
                 continue;
-            pairs_.push_back(pairKey(other, slot));
+            pairs_.push_back(pairKey(o.slot, box.slot));
         }
         open.resize(kept);
     };
-    for (int s : order_) {
-        const Entry& box = slots_[static_cast<std::size_t>(s)];
-        pairWithOpen(openTriggers_, s, box);
-        if (box.trigger) {
-            pairWithOpen(openOthers_, s, box);
-            openTriggers_.push_back(s);
+    for (std::uint32_t i = 0; i < order_.size(); ++i) {
+        const SweepBox& box = order_[i];
+        if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box);
+        if (box.flags & kTrigger) {
+            if (!openOthers_.empty()) pairWithOpen(openOthers_, box);
+            openTriggers_.push_back(i);
         } else {
-            openOthers_.push_back(s);
+            openOthers_.push_back(i);
         }
     }
     std::sort(pairs_.begin(), pairs_.end());
@@ -230,8 +228,8 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
                                            float maxDistance) const {
     const glm::vec3 d = glm::normalize(direction);
     std::optional<RaycastHit> best;
-    for (int s : order_) {
-        const Entry& e = slots_[static_cast<std::size_t>(s)];
+    for (const SweepBox& box : order_) {
+        const Entry& e = slots_[static_cast<std::size_t>(box.slot)];
         const Bounds b = e.collider->worldBounds();
         if (e.collider->isSphere()) {
             const glm::vec3 c = 0.5f * (b.min + b.max);

@@ -46,20 +46,24 @@ class Physics {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;  // the collider's (one hop less every step)
         HandleId id;
-        Bounds bounds;
-        // What the bounds were made from: they are made again only when one changes.
+        // What its box was made from: the box is made again only when one changes.
         glm::vec3 center{0.0f}, size{0.0f};
         float radius = 0.0f;
         std::uint32_t moves = 0;
         bool known = false;
-        bool trigger = false;
         bool body = false;
-        bool sphere = false;
+    };
+    enum BoxFlags : std::uint8_t { kTrigger = 1, kBody = 2, kSphere = 4 };
+    // What the sweep reads of a collider, kept together and in sweep order.
+    struct SweepBox {
+        Bounds bounds;
+        int slot = -1;
+        std::uint8_t flags = 0;
     };
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
     std::vector<int> freeSlots_;
-    std::vector<int> order_;                      // live slots sorted by bounds.min.z
-    std::vector<int> openTriggers_, openOthers_;  // scratch of the sweep: boxes still open
+    std::vector<SweepBox> order_;  // every live collider, sorted by bounds.min.z
+    std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in order_
     std::vector<std::uint64_t> pairs_, previous_, entered_;
     std::size_t count_ = 0;
     std::int64_t enterEvents_ = 0;
