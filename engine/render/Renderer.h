@@ -56,6 +56,8 @@ class Renderer {
 
     void draw(const RenderList& list, int widthPx, int heightPx);
     const RenderStats& stats() const { return stats_; }
+    // The driver rasterises on the CPU (known from the first draw with 3D items on).
+    bool softwareDriver() const { return software_; }
 
     // Reads the back buffer (call after drawing, before the swap; after Window::renderUi() to
     // include the overlay) and writes it top-down as an RGB PNG. False if it cannot be written.

@@ -285,9 +285,10 @@ TEST_F(WindowClient, ATextOnlyFrameThenTheFactory) {
     EXPECT_GT(belt, static_cast<long>(factory.w) * factory.h / 7);
 }
 
-// 3D edges are multisampled: a black square turned against white leaves grey steps along its
-// sides, which one sample a pixel cannot make.
-TEST_F(WindowClient, EdgesOf3DShapesAreSmoothed) {
+// On a hardware driver 3D edges are multisampled: a black square turned against white leaves
+// grey steps along its sides, which one sample a pixel cannot make. A software rasteriser
+// (llvmpipe under Xvfb) draws one sample a pixel: hard edges, and the frame rate kept.
+TEST_F(WindowClient, EdgesAreMultisampledExceptOnSoftwareRasterisers) {
     fs::create_directories(dir);
     list.clearColor = {1.0f, 1.0f, 1.0f, 1.0f};
     list.camera.position = {0.0f, 0.0f, 10.0f};
@@ -310,8 +311,13 @@ TEST_F(WindowClient, EdgesOf3DShapesAreSmoothed) {
         }
     }
     EXPECT_GT(black, 50000) << "the square is missing";
-    // Its four sides run some 1300 pixels; most cross their pixels part way.
-    EXPECT_GT(grey, 400);
+    EXPECT_EQ(renderer->stats().multisampled, !renderer->softwareDriver());
+    if (renderer->stats().multisampled) {
+        // Its four sides run some 1300 pixels; most cross their pixels part way.
+        EXPECT_GT(grey, 400);
+    } else {
+        EXPECT_LT(grey, 40) << "one sample a pixel leaves no grey steps";
+    }
 }
 
 TEST_F(WindowClient, ScrollingTheBeltOffsetMovesItsSlats) {
