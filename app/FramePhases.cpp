@@ -41,8 +41,7 @@ void FramePhases::Frame(double gameTime, const Figures& f) {
     ++windowFrames_;
     if (now - windowStart_ >= std::chrono::milliseconds(500)) {
         recent_ = mean(window_, windowFrames_);
-        std::snprintf(text_, sizeof text_,
-                      "3D %.0f + UI %.0f calls, logic %.2f, draw %.2f, swap %.2f ms",
+        std::snprintf(text_, sizeof text_, "%.0f+%.0f calls  logic %.2f  draw %.1f  swap %.1f ms",
                       recent_.drawCalls, recent_.uiDrawCalls, recent_.logicMs, recent_.submitMs,
                       recent_.swapMs);
         window_ = {};

@@ -20,7 +20,7 @@ class FramePhases {
     };
 
     void Frame(double gameTime, const Figures& f);
-    // "3D 14 + UI 9 calls · logic 0.4 · draw 1.2 · swap 9.8 ms"
+    // "14+9 calls  logic 0.04  draw 1.2  swap 9.8 ms": 3D and GUI draw calls, phase times.
     const char* recentText() const { return text_; }
     const Figures& recent() const { return recent_; }
     nlohmann::json Summary(bool multisampled) const;

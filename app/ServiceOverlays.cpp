@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -120,11 +121,15 @@ void ServiceOverlays::drawFpsLabel(FPSLabel& label, const char* frameFigures) {
     label.SetWindowRect(r);
     // The label's own text stays as it is; the frame's figures go on a smaller line below it.
     if (frameFigures && *frameFigures) {
-        ImGui::GetForegroundDrawList()->AddText(
-            nullptr, std::max(12.0f, fontSize * 0.45f), ImVec2(r.x, r.y + r.height),
-            ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)), frameFigures);
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        const float size = std::max(12.0f, fontSize * 0.35f);
+        const ImVec2 at(r.x, r.y + r.height);
+        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, frameFigures);
+        dl->AddRectFilled(ImVec2(at.x - 3, at.y - 1),
+                          ImVec2(at.x + extent.x + 3, at.y + extent.y + 1), IM_COL32(0, 0, 0, 160));
+        dl->AddText(nullptr, size, at, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)),
+                    frameFigures);
     }
-
     FPSLabel::GuiEvent e;
     e.mousePosition = glm::vec2(io.MousePos.x, io.MousePos.y);
     for (int b = 0; b < 3; ++b) {
