@@ -29,12 +29,15 @@ void UpdateButton::Update() {
 }
 
 void UpdateButton::updateText() {
+    shown_.counter = -1;
     if (counter == priceCount()) {
         text->text = kMax;
         return;
     }
-    FormatMoney(Price.at(static_cast<std::size_t>(counter)), MoneyVariant::UpgradePrice,
-                text->text);
+    const float price = Price.at(static_cast<std::size_t>(counter));
+    FormatMoney(price, MoneyVariant::UpgradePrice, text->text);
+    shown_.counter = counter;
+    shown_.price = price;
 }
 
 void UpdateButton::ChangeUpdateValue(int _counter) {
@@ -46,10 +49,12 @@ void UpdateButton::ChangeButtonState() {
     ButtonUpdateState state;
     if (counter == priceCount()) {
         state = ButtonUpdateState::Max;
+        shown_.counter = -1;
         text->text = kMax;
     } else {
-        updateText();
         const float price = Price.at(static_cast<std::size_t>(counter));
+        // Only this button writes its label: formatted again only when the price shown changes.
+        if (shown_.counter != counter || shown_.price != price) updateText();
         state = price <= CoinManager::instance->GetTotalCoins() ? ButtonUpdateState::Upgrade
                                                                 : ButtonUpdateState::NotUpgrade;
     }

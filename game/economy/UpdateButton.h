@@ -52,4 +52,17 @@ class UpdateButton : public eng::Component {
     void noVideo();
 
     bool videoAsked_ = false;  // one request at a time
+    // The level and price the label was last written with by updateText; counter -1: unknown.
+    // A copy writes its own label.
+    struct Shown {
+        int counter = -1;
+        float price = 0.0f;
+        Shown() = default;
+        Shown(const Shown&) {}
+        Shown& operator=(const Shown&) {
+            counter = -1;
+            return *this;
+        }
+    };
+    Shown shown_;
 };
