@@ -565,11 +565,16 @@ void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const Lab
     // A dark rim all round reads on sky, cardboard and belts alike.
     const float rim = std::max(1.0f, px / 20.0f);
     const ImU32 dark = toImGui({0.05f, 0.04f, 0.03f, 0.85f * label.color.a});
+    // Straight neighbours first: a software rasteriser, which fills every copy's glyph quads
+    // with blending, gets those four alone (labels are a good part of its frame).
     static constexpr float kDirs[8][2] = {{1, 0},        {-1, 0},       {0, 1},
                                           {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
                                           {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    for (const auto& d : kDirs)
+    const int copies = software_ ? 4 : 8;
+    for (int i = 0; i < copies; ++i) {
+        const auto& d = kDirs[i];
         dl->AddText(font, px, ImVec2(pos.x + d[0] * rim, pos.y + d[1] * rim), dark, begin, end);
+    }
     dl->AddText(font, px, ImVec2(pos.x + rim, pos.y + rim * 2.0f), dark, begin, end);
     dl->AddText(font, px, pos, toImGui(label.color), begin, end);
 }
