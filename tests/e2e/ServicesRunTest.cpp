@@ -3,6 +3,8 @@
 // the build shows anywhere.
 #include <gtest/gtest.h>
 
+#include "e2e/BinaryRun.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,18 +17,8 @@
 
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using e2e::countOf;
+using e2e::slurp;
 
 class ServicesRun : public ::testing::Test {
   protected:
