@@ -1,10 +1,10 @@
-#include "game/delivery/CapacityFull.h"
+#include "game/presentation/RisingNotice.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 
-void CapacityFull::OnEnable() {
+void RisingNotice::OnEnable() {
     eng::GameObject& self = gameObject();
     eng::Label& label = *text;
     eng::TweenManager& tweens = world().tweens();
@@ -15,18 +15,18 @@ void CapacityFull::OnEnable() {
     tweens.DOFade(label, 1.0f, 0.5f);
     tweens.DOMove(self, startPos + glm::vec3(0.0f, 50.0f, 0.0f), 0.5f)
         .SetEase(eng::Ease::Linear)
-        .OnComplete(eng::Callback::member<&CapacityFull::FadeOut>(this));
+        .OnComplete(eng::Callback::member<&RisingNotice::FadeOut>(this));
 }
 
-void CapacityFull::FadeOut() {
+void RisingNotice::FadeOut() {
     world()
         .tweens()
         .DOFade(*text, 0.0f, 0.5f)
         .SetDelay(0.5f)
-        .OnComplete(eng::Callback::member<&CapacityFull::Hide>(this));
+        .OnComplete(eng::Callback::member<&RisingNotice::Hide>(this));
 }
 
-void CapacityFull::Hide() {
+void RisingNotice::Hide() {
     transform().setPosition(startPos);
     gameObject().SetActive(false);
 }
