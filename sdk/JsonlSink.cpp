@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/Log.h"
+
 namespace sdk {
 
 JsonlSink::JsonlSink(std::filesystem::path file, const Secrets& secrets, std::uintmax_t maxBytes)
@@ -11,6 +13,8 @@ JsonlSink::JsonlSink(std::filesystem::path file, const Secrets& secrets, std::ui
     // A FIFO or device would block or grow without bound: such a record file is not kept.
     if (!file_.empty() && std::filesystem::exists(file_, ec) &&
         !std::filesystem::is_regular_file(file_, ec)) {
+        eng::Log::error("{} is not a regular file; its records are kept in memory only",
+                        file_.string());
         file_.clear();
     }
     if (!file_.empty() && std::filesystem::exists(file_, ec)) {
