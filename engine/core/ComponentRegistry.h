@@ -77,6 +77,9 @@ struct RecordField {
     std::string_view name;
     M R::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class R, class M>
+RecordField(std::string_view, M R::*) -> RecordField<R, M>;
 
 template <class R>
 concept Record = requires {
@@ -399,7 +402,8 @@ struct FieldCodec<R> {
 
     static void load(R& v, const nlohmann::json& j, LoadContext& ctx, const std::string& name) {
         if (!j.is_object()) throwFieldError(name, "expects an object");
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& item : j.items()) {
+            const std::string& key = item.key();
             const bool known =
                 std::apply([&key](const auto&... f) { return ((f.name == key) || ... || false); },
                            RecordFields<R>::fields);
