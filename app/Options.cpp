@@ -51,6 +51,23 @@ CLI::Validator regularFile() {
         "FILE", "regular file");
 }
 
+// Files the game writes: opening a FIFO for writing would wait for a reader at exit. Devices
+// such as /dev/null are fine.
+CLI::Validator outputFile(bool dashForStdout) {
+    return CLI::Validator(
+        [dashForStdout](std::string& text) -> std::string {
+            if (text.empty()) return "expects a file, not an empty text";
+            if (dashForStdout && text == "-") return {};
+            struct stat st {};
+            if (::stat(text.c_str(), &st) == 0 &&
+                (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode))) {
+                return "'" + text + "' is a FIFO, a socket or a folder";
+            }
+            return {};
+        },
+        "FILE", "output file");
+}
+
 CLI::Validator nonEmpty(const char* what) {
     return CLI::Validator(
         [what](std::string& text) -> std::string {
@@ -79,7 +96,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                            ->check(nonEmpty("a folder"));
     app.add_option("--script", script, "scripted input")->check(regularFile());
     app.add_option("--summary", o.summary, "write a JSON summary at exit ('-' for stdout)")
-        ->check(nonEmpty("a file or '-'"));
+        ->check(outputFile(true));
     app.add_option("--seed", o.seed, "seed of every random draw")
         ->check(number(0, 4294967295.0, true));
     app.add_option("--scene", scene, "use this game scene instead of the default")
@@ -88,7 +105,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_flag("--list-objects", o.listObjects, "print every object path of the game scene");
     app.add_flag("--reset", o.reset, "delete saved progress first");
     app.add_option("--screenshot", screenshot, "window client: write the last frame as PNG")
-        ->check(nonEmpty("a file"));
+        ->check(outputFile(false));
     constexpr double kMaxClockShift = 10.0 * 366 * 24 * 3600;
     std::string clockShift;
     auto* clockOpt = app.add_option("--clock-shift", clockShift,

@@ -56,10 +56,10 @@ TEST_F(BadInputRun, InputFilesThatAreFifosOrDevicesAreRefusedUnread) {
         std::string args, mentions;
     };
     const Case cases[] = {
-        {"--script " + fifo, "--script"},     {"--script /dev/zero", "--script"},
-        {"--scene " + fifo, "--scene"},       {"--scene /dev/zero", "--scene"},
-        {"--summary ''", "--summary"},        {"--data-dir ''", "--data-dir"},
-        {"--data-dir " + fifo, "--data-dir"},
+        {"--script " + fifo, "--script"}, {"--script /dev/zero", "--script"},
+        {"--scene " + fifo, "--scene"},   {"--scene /dev/zero", "--scene"},
+        {"--summary ''", "--summary"},    {"--summary " + fifo, "--summary"},
+        {"--data-dir ''", "--data-dir"},  {"--data-dir " + fifo, "--data-dir"},
     };
     for (const Case& c : cases) {
         RunResult r = runBounded("--headless " + c.args + " --seconds 1");
