@@ -124,7 +124,7 @@ TEST_F(BadInputRun, BadScenesNameTheFileTheObjectAndTheField) {
 }
 
 TEST_F(BadInputRun, StoredValuesOutsideTheirRangeAreClampedAndKept) {
-    ASSERT_EQ(play("--seconds 1").status, 0);
+    unlockLine(1);
     sql("INSERT OR REPLACE INTO prefs VALUES('CoinManager', 'float', 1e308);"
         "INSERT OR REPLACE INTO prefs VALUES('deliveryBoxesCount', 'int', 6);"
         "INSERT OR REPLACE INTO prefs VALUES('pizzaBoySpeed', 'int', 2147483647);"

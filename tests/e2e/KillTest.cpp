@@ -157,13 +157,14 @@ TEST_F(KillTest, GameKilledMidPlayStartsCleanWithNothingGoneBackwards) {
     const std::string scriptFile = this->script(script);
     std::mt19937 rng(17);
     const int kills = std::max(1, killCount() / 4);
+    unlockLine(1);  // pizzas run from the first second
     std::map<std::string, long long> before;
     for (int i = 0; i < kills; ++i) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             const std::string dataDir = dir.string();
-            execl(SLICEWORK_BINARY, SLICEWORK_BINARY, "--headless", "--seconds", "30000",
+            execl(SLICEWORK_BINARY, SLICEWORK_BINARY, "--headless", "--seconds", "1000000",
                   "--data-dir", dataDir.c_str(), "--script", scriptFile.c_str(), nullptr);
             _exit(127);
         }
