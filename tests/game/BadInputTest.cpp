@@ -66,31 +66,49 @@ nlohmann::json nastyJson(std::mt19937& rng) {
     return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
 }
 
-// One mutation of a JSON document: a value replaced by a nasty one, a member dropped, or the
-// text cut, doubled or sprinkled with a stray byte.
+// One mutation of a JSON document: values replaced by nasty ones or by odd numbers of the
+// right type, a member dropped, or the text cut, sprinkled with a stray byte or nested deep.
 std::string mutate(const nlohmann::json& base, std::mt19937& rng) {
+    using Pointer = nlohmann::json::json_pointer;
     const nlohmann::json flat = base.flatten();
-    std::vector<std::string> pointers;
-    for (const auto& [p, v] : flat.items()) pointers.push_back(p);
-    std::uniform_int_distribution<int> kind(0, 9);
-    const int k = kind(rng);
+    std::vector<std::string> pointers, numbers;
+    for (const auto& [p, v] : flat.items()) {
+        // Empty lists and objects flatten to null: not a leaf of the document.
+        if (v.is_null() && !base.at(Pointer(p)).is_null()) continue;
+        pointers.push_back(p);
+        if (v.is_number()) numbers.push_back(p);
+    }
+    const auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    const int k = std::uniform_int_distribution<int>(0, 12)(rng);
+    nlohmann::json doc = base;
+    if (k >= 10 && !numbers.empty()) {
+        // What a designer's slip gives: accepted by the loader, then played with.
+        static const std::vector<nlohmann::json> whole = {0, -1, 1, 1000000, 2147483647};
+        static const std::vector<nlohmann::json> real = {0.0, -1.0, 1e-6, 1e6, 3e38};
+        const Pointer p(pick(numbers));
+        const auto& from = doc.at(p).is_number_integer() ? whole : real;
+        doc.at(p) = from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+        return doc.dump();
+    }
     if (k <= 6 && !pointers.empty()) {
-        nlohmann::json doc = flat;
         const std::size_t n = std::uniform_int_distribution<std::size_t>(1, 3)(rng);
         for (std::size_t i = 0; i < n; ++i) {
-            const auto& p =
-                pointers[std::uniform_int_distribution<std::size_t>(0, pointers.size() - 1)(rng)];
+            const Pointer p(pick(pointers));
+            if (!doc.contains(p)) continue;  // dropped with its parent already
             if (k == 6) {
-                doc.erase(p);
+                nlohmann::json& parent = doc.at(p.parent_pointer());
+                if (parent.is_object()) {
+                    parent.erase(p.back());
+                } else {
+                    parent.erase(static_cast<std::size_t>(std::stoul(p.back())));
+                }
             } else {
-                doc[p] = nastyJson(rng);
+                doc.at(p) = nastyJson(rng);
             }
         }
-        try {
-            return doc.unflatten().dump();
-        } catch (const nlohmann::json::exception&) {
-            return doc.dump();  // not unflattenable: still a case
-        }
+        return doc.dump();
     }
     std::string text = base.dump();
     std::uniform_int_distribution<std::size_t> at(0, text.size());
