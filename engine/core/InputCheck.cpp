@@ -15,6 +15,9 @@ namespace eng {
 std::string CheckNumber(double v, double lo, double hi, bool whole) {
     const auto expected = [&] {
         if (whole) return fmt::format("expects a whole number in {}..{}", lo, hi);
+        // A float field's own range reads better short.
+        if (lo == -hi && hi >= 3e38)
+            return fmt::format("expects a finite number within ±{:.2g}", hi);
         return fmt::format("expects a finite number in {}..{}", lo, hi);
     };
     if (!std::isfinite(v) || v < lo || v > hi) return expected();

@@ -101,6 +101,11 @@ TEST_F(KillTest, StoreKilledInsideItsWritesKeepsEveryCommittedRoundWhole) {
         ASSERT_TRUE(WIFSIGNALED(status));
         inside += wasWriting;
         const std::int64_t committed = shared->committed;
+        if (!fs::exists(file)) {
+            // Killed before its first open (a loaded machine): nothing was written to lose.
+            ASSERT_EQ(committed, last) << "kill " << i;
+            continue;
+        }
 
         ASSERT_EQ(query(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"})
             << "kill " << i;
