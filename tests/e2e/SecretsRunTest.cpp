@@ -1,8 +1,6 @@
 // No id, key or token from GameIdsFile, the ads settings or the environment reaches a log, a
 // record file, the summary or the console: with the service logs and overlays switched on,
 // with videos shown, refused and failing, and with settings that are partly wrong.
-#include <regex>
-
 #include "tests/e2e/BinaryRun.h"
 
 namespace {
@@ -35,9 +33,11 @@ TEST_F(SecretsRun, NoSecretLeavesTheProcess) {
     ads["fill"] = 7;  // a bad member: its message must not quote the file
     std::ofstream(assets / "config" / "ads.json") << ads.dump(2);
     secrets.push_back("SECRETsdkKeyFromSettings");
-    nlohmann::json start = nlohmann::json::parse(readAll(assets / "scenes" / "start.json"));
-    const std::string startText = std::regex_replace(
-        start.dump(), std::regex("\"OnScreenLogs\":false"), "\"OnScreenLogs\":true");
+    std::string startText = nlohmann::json::parse(readAll(assets / "scenes" / "start.json")).dump();
+    const std::string off = "\"OnScreenLogs\":false";
+    for (auto at = startText.find(off); at != std::string::npos; at = startText.find(off)) {
+        startText.replace(at, off.size(), "\"OnScreenLogs\":true");
+    }
     std::ofstream(assets / "scenes" / "start.json") << startText;
     ASSERT_NE(startText.find("\"OnScreenLogs\":true"), std::string::npos);
 
