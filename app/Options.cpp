@@ -116,7 +116,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "headless: a bot plays (greedy, payback, idle, tapper)")
         ->check(CLI::IsMember({"greedy", "payback", "idle", "tapper"}));
     std::string report;
-    app.add_option("--report", report, "headless: write an economy report of the run into DIR");
+    app.add_option("--report", report, "headless: write an economy report of the run into DIR")
+        ->check(nonEmpty("a folder"));
     app.footer(
         "Script lines (T is game seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
