@@ -5,6 +5,7 @@
 #   ./run.sh test-asan   the same tests built with AddressSanitizer and UBSan (no window test)
 #   ./run.sh bench       build and run the benchmarks, then print every figure beside its target
 #   ./run.sh release     build the Release configuration only (warnings as errors, no tests run)
+#   ./run.sh fuzz [S]    build the libFuzzer targets with clang and run each for S seconds (10)
 # JOBS sets the parallel build and test jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +16,8 @@ PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev lib
   xvfb xauth)
 # Only the tests need these: the economy report page is checked in a real browser.
 TEST_PACKAGES=(chromium)
+# Only for ./run.sh fuzz: libFuzzer comes with clang's runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_packages() {  # install_packages [more packages...]
   local missing=()
@@ -64,8 +67,31 @@ case "${1:-play}" in
     install_packages
     build build-release -DCMAKE_BUILD_TYPE=Release -DSLICEWORK_WERROR=ON
     ;;
+  fuzz)
+    install_packages "${FUZZ_PACKAGES[@]}"
+    CC=clang CXX=clang++ build build-fuzz -DSLICEWORK_FUZZ=ON -DSLICEWORK_WINDOW=OFF \
+      -DSLICEWORK_TESTS=OFF -DSLICEWORK_BENCH=OFF
+    seconds=${2:-10}
+    mkdir -p build-fuzz/artifacts
+    for target in build-fuzz/tests/fuzz/fuzz_*; do
+      name=$(basename "$target")
+      # New inputs go to the build folder; the seeds under tests/fuzz/corpus stay as they are.
+      mkdir -p "build-fuzz/corpus/$name"
+      echo "== $name, ${seconds} s"
+      rc=0
+      "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" \
+        "tests/fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1 || rc=$?
+      grep -E '^stat::number_of_executed_units' "build-fuzz/$name.log" || true
+      if [ "$rc" -ne 0 ]; then
+        tail -n 40 "build-fuzz/$name.log" >&2
+        echo "$name failed; the input is in build-fuzz/artifacts" >&2
+        exit 1
+      fi
+    done
+    ;;
   *)
-    echo "usage: ./run.sh play|test|test-asan|bench|release" >&2
+    echo "usage: ./run.sh play|test|test-asan|bench|release|fuzz" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/core/InputCheck.h"
 
 #ifndef SLICEWORK_VERSION
 #define SLICEWORK_VERSION "0.0.0"
@@ -18,28 +22,90 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "slicework-data";
 }
 
+namespace {
+
+// Every number on the command line goes through the same rule as scene and script values.
+CLI::Validator number(double lo, double hi, bool whole = false) {
+    return CLI::Validator(
+        [lo, hi, whole](std::string& text) -> std::string {
+            double v = 0.0;
+            if (!eng::ParseNumber(text, v)) {
+                return std::string(whole ? "expects a whole number" : "expects a number") +
+                       ", not '" + text + "'";
+            }
+            return eng::CheckNumber(v, lo, hi, whole);
+        },
+        "", "number");
+}
+
+// Files the game reads must be regular files: a FIFO or a device would be read without end.
+CLI::Validator regularFile() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            struct stat st {};
+            if (text.empty()) return "expects a file, not an empty text";
+            if (::stat(text.c_str(), &st) != 0) return "no file '" + text + "'";
+            if (!S_ISREG(st.st_mode)) return "'" + text + "' is not a regular file";
+            return {};
+        },
+        "FILE", "regular file");
+}
+
+// Files the game writes: opening a FIFO for writing would wait for a reader at exit. Devices
+// such as /dev/null are fine.
+CLI::Validator outputFile(bool dashForStdout) {
+    return CLI::Validator(
+        [dashForStdout](std::string& text) -> std::string {
+            if (text.empty()) return "expects a file, not an empty text";
+            if (dashForStdout && text == "-") return {};
+            struct stat st {};
+            if (::stat(text.c_str(), &st) == 0 &&
+                (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode))) {
+                return "'" + text + "' is a FIFO, a socket or a folder";
+            }
+            return {};
+        },
+        "FILE", "output file");
+}
+
+CLI::Validator nonEmpty(const char* what) {
+    return CLI::Validator(
+        [what](std::string& text) -> std::string {
+            return text.empty() ? std::string("expects ") + what + ", not an empty text"
+                                : std::string();
+        },
+        "", "non-empty");
+}
+
+}  // namespace
+
 ParseResult ParseOptions(int argc, char** argv) {
     Options o;
     CLI::App app{"Slicework: an idle pizza factory", "slicework"};
     app.set_version_flag("--version", SLICEWORK_VERSION);
     app.add_flag("--headless", o.headless, "no window, no sound, simulated clock");
     double seconds = 0.0;
+    // A year of game time at most: longer runs say nothing more, and time stays precise.
     auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of game time")
-                           ->check(CLI::PositiveNumber);
+                           ->check(number(1e-3, kMaxSeconds));
     auto* frameOpt = app.add_option("--frame-time", o.frameTime,
                                     "simulated frame time in seconds (default 1/60)")
-                         ->check(CLI::Range(1e-4, 1.0));
+                         ->check(number(1e-4, 1.0));
     std::string dataDir, script, scene, assets, screenshot;
-    app.add_option("--data-dir", dataDir, "where progress and logs live");
-    app.add_option("--script", script, "scripted input")->check(CLI::ExistingFile);
-    app.add_option("--summary", o.summary, "write a JSON summary at exit ('-' for stdout)");
-    app.add_option("--seed", o.seed, "seed of every random draw");
+    auto* dataDirOpt = app.add_option("--data-dir", dataDir, "where progress and logs live")
+                           ->check(nonEmpty("a folder"));
+    app.add_option("--script", script, "scripted input")->check(regularFile());
+    app.add_option("--summary", o.summary, "write a JSON summary at exit ('-' for stdout)")
+        ->check(outputFile(true));
+    app.add_option("--seed", o.seed, "seed of every random draw")
+        ->check(number(0, 4294967295.0, true));
     app.add_option("--scene", scene, "use this game scene instead of the default")
-        ->check(CLI::ExistingFile);
+        ->check(regularFile());
     app.add_option("--assets", assets, "use this assets folder")->check(CLI::ExistingDirectory);
     app.add_flag("--list-objects", o.listObjects, "print every object path of the game scene");
     app.add_flag("--reset", o.reset, "delete saved progress first");
-    app.add_option("--screenshot", screenshot, "window client: write the last frame as PNG");
+    app.add_option("--screenshot", screenshot, "window client: write the last frame as PNG")
+        ->check(outputFile(false));
     constexpr double kMaxClockShift = 10.0 * 366 * 24 * 3600;
     std::string clockShift;
     auto* clockOpt = app.add_option("--clock-shift", clockShift,
@@ -50,7 +116,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "headless: a bot plays (greedy, payback, idle, tapper)")
         ->check(CLI::IsMember({"greedy", "payback", "idle", "tapper"}));
     std::string report;
-    app.add_option("--report", report, "headless: write an economy report of the run into DIR");
+    app.add_option("--report", report, "headless: write an economy report of the run into DIR")
+        ->check(nonEmpty("a folder"));
     app.footer(
         "Script lines (T is game seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
@@ -97,6 +164,12 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (secondsOpt->count() > 0) o.seconds = seconds;
     o.report = report;
+    if (dataDirOpt->count() > 0) {
+        std::error_code ec;
+        if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+            return {std::nullopt, 2, "slicework: --data-dir: '" + dataDir + "' is not a folder\n"};
+        }
+    }
     o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     o.script = script;
     o.scene = scene;

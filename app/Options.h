@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+// The longest run --seconds asks for: a year of game time.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+
 struct Options {
     bool headless = false;
     std::optional<double> seconds;

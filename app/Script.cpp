@@ -1,20 +1,26 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "engine/core/InputCheck.h"
 
 namespace {
 
-bool toDouble(const std::string& s, double& v) {
-    const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, v);
-    return r.ec == std::errc() && r.ptr == end;
+// Script numbers follow the rule of every outside value: finite and within bounds. Times reach
+// a year, pixels and frames far past any screen or drag.
+constexpr double kMaxTime = 365.0 * 24 * 3600;
+constexpr double kMaxPixels = 1e5;
+constexpr int kMaxFrames = 100000;
+
+bool toDouble(const std::string& s, double& v, double lo = -kMaxPixels, double hi = kMaxPixels) {
+    return eng::ParseNumber(s, v) && eng::CheckNumber(v, lo, hi, false).empty();
 }
 
 bool toInt(const std::string& s, int& v) {
-    const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, v);
-    return r.ec == std::errc() && r.ptr == end;
+    double d = 0.0;
+    if (!eng::ParseNumber(s, d) || !eng::CheckNumber(d, 0, kMaxFrames, true).empty()) return false;
+    v = static_cast<int>(d);
+    return true;
 }
 
 }  // namespace
@@ -33,13 +39,17 @@ ScriptParse ParseScript(std::string_view text) {
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
-            out.error = "script line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+            // Quoted short: a line may be long or hold anything.
+            const std::string quoted = raw.size() > 80 ? raw.substr(0, 80) + "..." : raw;
+            out.error = "script line " + std::to_string(lineNo) + ": " + why + ": " + quoted;
             out.commands.clear();
             return out;
         };
         ScriptCommand c;
         c.line = lineNo;
-        if (!toDouble(w[0], c.time) || c.time < 0.0) return fail("the time must be seconds >= 0");
+        if (!toDouble(w[0], c.time, 0.0, kMaxTime)) {
+            return fail("the time must be seconds in 0..31536000");
+        }
         if (c.time < last) return fail("times must not go backwards");
         last = c.time;
         if (w.size() < 2) return fail("a command is missing");
@@ -52,14 +62,14 @@ ScriptParse ParseScript(std::string_view text) {
         } else if (cmd == "tap-screen") {
             double x, y;
             if (args != 2 || !toDouble(w[2], x) || !toDouble(w[3], y))
-                return fail("tap-screen takes X Y in pixels");
+                return fail("tap-screen takes X Y in pixels (at most 100000 either way)");
             c.kind = ScriptCommand::Kind::TapScreen;
             c.x = static_cast<float>(x);
             c.y = static_cast<float>(y);
         } else if (cmd == "drag") {
             double dx;
             if (args != 2 || !toDouble(w[2], dx) || !toInt(w[3], c.frames) || c.frames < 1)
-                return fail("drag takes DX pixels and a number of frames >= 1");
+                return fail("drag takes DX pixels and a number of frames in 1..100000");
             c.kind = ScriptCommand::Kind::Drag;
             c.x = static_cast<float>(dx);
         } else if (cmd == "ads") {

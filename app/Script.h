@@ -2,10 +2,14 @@
 // Scripted input: one command a line, `#` starts a comment, T is game seconds since launch.
 //   T tap PATH | T tap-screen X Y | T drag DX FRAMES | T click PATH | T ads on|off|fail | T quit
 // Commands are kept in file order; times must not go backwards.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+// Script files are regular files of at most this size.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 struct ScriptCommand {
     enum class Kind { Tap, TapScreen, Drag, Click, Ads, Quit };

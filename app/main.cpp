@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "app/StartupClock.h"
 #include "app/WindowClient.h"
+#include "engine/core/InputCheck.h"
 #include "engine/core/SceneFile.h"
 #include "engine/ui/ScreenButtons.h"
 
@@ -18,7 +19,9 @@ namespace {
 constexpr double kDefaultSeconds = 3600.0;
 
 int writeSummary(const nlohmann::json& summary, const std::string& target) {
-    const std::string text = summary.dump(2) + "\n";
+    // Keys and texts come from the store, which may hold any bytes: never fail on them.
+    const std::string text =
+        summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
@@ -60,10 +63,14 @@ int main(int argc, char** argv) {
     const Options& o = *parsed.options;
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        std::stringstream text;
-        text << in.rdbuf();
-        ScriptParse sp = ParseScript(text.str());
+        std::string problem;
+        const std::optional<std::string> text =
+            eng::ReadInputFile(o.script, kMaxScriptBytes, problem);
+        if (!text) {
+            std::fprintf(stderr, "slicework: --script: %s %s\n", o.script.c_str(), problem.c_str());
+            return 2;
+        }
+        ScriptParse sp = ParseScript(*text);
         if (!sp.error.empty()) {
             std::fprintf(stderr, "slicework: %s: %s\n", o.script.c_str(), sp.error.c_str());
             return 2;
@@ -113,8 +120,9 @@ int main(int argc, char** argv) {
         }
         return rc;
     } catch (const eng::SceneError& e) {
+        // Bad input, like a bad option: the scene is refused before it could run and save.
         std::fprintf(stderr, "slicework: the scene cannot be loaded: %s\n", e.what());
-        return 1;
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slicework: %s\n", e.what());
         return 1;

@@ -3,11 +3,20 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/Log.h"
+
 namespace sdk {
 
 JsonlSink::JsonlSink(std::filesystem::path file, const Secrets& secrets, std::uintmax_t maxBytes)
     : file_(std::move(file)), secrets_(secrets), maxBytes_(maxBytes) {
     std::error_code ec;
+    // A FIFO or device would block or grow without bound: such a record file is not kept.
+    if (!file_.empty() && std::filesystem::exists(file_, ec) &&
+        !std::filesystem::is_regular_file(file_, ec)) {
+        eng::Log::error("{} is not a regular file; its records are kept in memory only",
+                        file_.string());
+        file_.clear();
+    }
     if (!file_.empty() && std::filesystem::exists(file_, ec)) {
         bytes_ = std::filesystem::file_size(file_, ec);
     }

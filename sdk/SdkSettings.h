@@ -4,6 +4,7 @@
 // the environment (SLICEWORK_AD_SDK_KEY), which wins.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace sdk {
 
@@ -31,6 +32,11 @@ struct SdkSettings {
 // Reads ads.json (missing members keep their defaults) and the key from the environment.
 // Returns false with `error` set when the file exists but cannot be used; `out` keeps defaults.
 bool LoadSdkSettings(const std::filesystem::path& adsJson, SdkSettings& out, std::string& error);
+
+// The parsing half of LoadSdkSettings, on the file's text: each bad member keeps its default
+// and adds a sentence to `error` naming `source` and the member (never a value).
+bool ParseSdkSettings(std::string_view text, std::string_view source, SdkSettings& out,
+                      std::string& error);
 
 const char* AdsModeName(AdsMode mode);
 

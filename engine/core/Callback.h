@@ -3,13 +3,20 @@
 // function object of at most 32 bytes, stored inline. Calling it after the component is gone
 // does nothing. Unlike std::function it never allocates, so tweens and timers can take one
 // per call in steady play.
+// - A call that throws is logged with its owner, like a failing Update, and the caller goes on:
+//   tween completions, delayed calls, button listeners and SDK events all run through here.
 #include "engine/core/Object.h"
+
+#include <exception>
 
 #include <cstring>
 #include <new>
 #include <type_traits>
 
 namespace eng {
+
+// Logs the failure of a callback owned by `owner` (a component, an object or gone).
+void LogCallbackFailure(HandleId owner, const char* what) noexcept;
 
 template <class... Args>
 class CallbackT {
@@ -41,7 +48,13 @@ class CallbackT {
 
     void operator()(Args... args) const {
         if (!invoke_) return;
-        if (Object* o = HandleTable::instance().get(owner_)) invoke_(o, storage_, args...);
+        Object* o = HandleTable::instance().get(owner_);
+        if (!o) return;
+        try {
+            invoke_(o, storage_, args...);
+        } catch (const std::exception& e) {
+            LogCallbackFailure(owner_, e.what());
+        }
     }
     explicit operator bool() const { return invoke_ != nullptr; }
     HandleId owner() const { return owner_; }

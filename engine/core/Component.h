@@ -41,6 +41,7 @@ class Component : public Object {
     virtual void OnDestroy() {}
 
     GameObject& gameObject() const { return *owner_; }
+    bool hasOwner() const { return owner_ != nullptr; }
     Transform& transform() const;
     World& world() const;
 
@@ -63,7 +64,7 @@ class Component : public Object {
     bool awoken_ = false;
     bool started_ = false;
     bool queuedForStart_ = false;  // in the World's list of Starts owed
-    bool enabledCalled_ = false;  // OnEnable ran and OnDisable is owed
+    bool enabledCalled_ = false;   // OnEnable ran and OnDisable is owed
     std::uint8_t callbacks_ = 0;
     std::int32_t updateSlot_ = -1;  // place in the World's Update list
     std::int32_t fixedSlot_ = -1;   // place in its FixedUpdate list

@@ -25,6 +25,15 @@ Component& ComponentRegistry::create(const ComponentType& type, GameObject& go) 
     return go.AddComponent(std::move(c));
 }
 
+std::string QuoteJson(const nlohmann::json& j) {
+    std::size_t cut = 40;
+    std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() <= cut) return text;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+    return text;
+}
+
 void throwFieldError(const std::string& field, const std::string& problem) {
     throw SceneError("field '" + field + "' " + problem);
 }

@@ -33,6 +33,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputCheck.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -76,6 +77,9 @@ struct RecordField {
     std::string_view name;
     M R::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class R, class M>
+RecordField(std::string_view, M R::*) -> RecordField<R, M>;
 
 template <class R>
 concept Record = requires {
@@ -264,6 +268,24 @@ class ComponentRegistry {
 
 [[noreturn]] void throwFieldError(const std::string& field, const std::string& problem);
 [[noreturn]] void throwUnknownName(const std::string& field, const std::string& value);
+// A value as a message may quote it: short, valid UTF-8.
+std::string QuoteJson(const nlohmann::json& j);
+
+// A number field's value: finite, inside T's range and whole for integer types, else a
+// SceneError that names the field and what it expects.
+template <class T>
+T checkedNumber(const nlohmann::json& j, const std::string& name) {
+    if (!j.is_number()) throwFieldError(name, "expects a number, not " + QuoteJson(j));
+    const double d = j.get<double>();
+    if (std::string why = CheckNumberFor<T>(d); !why.empty()) {
+        throwFieldError(name, why + ", not " + QuoteJson(j));
+    }
+    if constexpr (std::is_integral_v<T>) {
+        // Whole numbers past 2^53 lose digits in a double: take them as written.
+        if (j.is_number_integer()) return static_cast<T>(j.get<std::int64_t>());
+    }
+    return static_cast<T>(d);
+}
 
 template <class T>
 struct FieldCodec {
@@ -282,13 +304,12 @@ struct FieldCodec {
                 throwUnknownName(name, text);
             }
             if (!j.is_number_integer()) throwFieldError(name, "expects a name or an integer");
-            v = static_cast<T>(j.get<int>());
+            v = static_cast<T>(checkedNumber<int>(j, name));
         } else if constexpr (std::is_same_v<T, bool>) {
             if (!j.is_boolean()) throwFieldError(name, "expects true or false");
             v = j.get<bool>();
         } else if constexpr (std::is_arithmetic_v<T>) {
-            if (!j.is_number()) throwFieldError(name, "expects a number");
-            v = j.get<T>();
+            v = checkedNumber<T>(j, name);
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) throwFieldError(name, "expects a text");
             v = j.get<std::string>();
@@ -306,7 +327,10 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() != N) {
             throwFieldError(name, "expects an array of " + std::to_string(N) + " numbers");
         }
-        for (glm::length_t i = 0; i < N; ++i) v[i] = j[static_cast<std::size_t>(i)].get<float>();
+        for (glm::length_t i = 0; i < N; ++i) {
+            v[i] = checkedNumber<float>(j[static_cast<std::size_t>(i)],
+                                        name + "[" + std::to_string(i) + "]");
+        }
     }
 };
 
@@ -378,7 +402,8 @@ struct FieldCodec<R> {
 
     static void load(R& v, const nlohmann::json& j, LoadContext& ctx, const std::string& name) {
         if (!j.is_object()) throwFieldError(name, "expects an object");
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& item : j.items()) {
+            const std::string& key = item.key();
             const bool known =
                 std::apply([&key](const auto&... f) { return ((f.name == key) || ... || false); },
                            RecordFields<R>::fields);

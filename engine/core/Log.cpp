@@ -56,6 +56,13 @@ void Log::openFile(const std::filesystem::path& file) {
     s.file.close();
     s.path = file;
     std::error_code ec;
+    // Opening a FIFO for writing waits for a reader: only a regular file (or none) is logged to.
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        s.path.clear();
+        std::fprintf(stderr, "[error] %s is not a regular file; the log is not kept on disk\n",
+                     file.c_str());
+        return;
+    }
     s.bytes = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     s.file.open(file, std::ios::app);
     rotateIfFull(s);

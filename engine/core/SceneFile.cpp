@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/InputCheck.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -36,9 +37,9 @@ nlohmann::json* findChild(nlohmann::json& object, std::string_view relative) {
         const std::size_t s = relative.find('/');
         const std::string_view name = relative.substr(0, s);
         nlohmann::json* next = nullptr;
-        if (cur->contains("children")) {
+        if (cur->contains("children") && (*cur)["children"].is_array()) {
             for (auto& c : (*cur)["children"]) {
-                if (c.value("name", "") == name) next = &c;
+                if (c.is_object() && c.contains("name") && c["name"] == name) next = &c;
             }
         }
         if (!next) return nullptr;
@@ -97,20 +98,38 @@ class Loader : public LoadContext {
         } catch (const SceneError& e) {
             fail(path, e.what());
         }
-        if (j.value("persistent", false)) world_.DontDestroyOnLoad(go);
+        if (flag(j, "persistent", path, false)) world_.DontDestroyOnLoad(go);
         if (j.contains("components")) {
-            for (const auto& cj : j["components"]) component(go, cj, path);
+            for (const auto& cj : list(j, "components", path)) component(go, cj, path);
         }
         sources_[path] = &j;
         if (j.contains("children")) {
-            for (const auto& child : j["children"]) object(child, &go.transform(), path);
+            for (const auto& child : list(j, "children", path)) {
+                object(child, &go.transform(), path);
+            }
         }
         // Active flag last, so children exist when an inactive parent is read.
-        if (j.contains("active")) go.SetActive(j["active"].get<bool>());
+        if (j.contains("active")) go.SetActive(flag(j, "active", path, true));
+    }
+
+    bool flag(const nlohmann::json& j, const char* key, const std::string& path, bool fallback) {
+        const auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_boolean()) {
+            fail(path, std::string("\"") + key + "\" expects true or false, not " + QuoteJson(*it));
+        }
+        return it->get<bool>();
+    }
+
+    const nlohmann::json& list(const nlohmann::json& j, const char* key, const std::string& path) {
+        const nlohmann::json& v = j[key];
+        if (!v.is_array()) fail(path, std::string("\"") + key + "\" expects a list");
+        return v;
     }
 
     // The original's description under the copy's name, with its paths and overrides applied.
     const nlohmann::json& expandCopy(const nlohmann::json& given, const std::string& path) {
+        if (!given["copyOf"].is_string()) fail(path, "\"copyOf\" expects an object path");
         const std::string from = given["copyOf"].get<std::string>();
         auto it = sources_.find(from);
         if (it == sources_.end()) {
@@ -122,19 +141,28 @@ class Loader : public LoadContext {
             if (key != "copyOf" && key != "overrides") j[key] = value;
         }
         if (given.contains("overrides")) {
+            if (!given["overrides"].is_object()) fail(path, "\"overrides\" expects an object");
             for (const auto& [relative, byType] : given["overrides"].items()) {
                 nlohmann::json* target = findChild(j, relative);
                 if (!target) fail(path, "overrides: no object '" + relative + "' in the copy");
+                if (!byType.is_object()) {
+                    fail(path, "overrides: '" + relative + "' expects an object of components");
+                }
                 for (const auto& [type, fields] : byType.items()) {
                     if (type == "active") {
                         (*target)["active"] = fields;
                         continue;
                     }
                     nlohmann::json* comp = nullptr;
-                    for (auto& c : (*target)["components"]) {
-                        if (c.value("type", "") == type) comp = &c;
+                    if (target->contains("components") && (*target)["components"].is_array()) {
+                        for (auto& c : (*target)["components"]) {
+                            if (c.is_object() && c.value("type", "") == type) comp = &c;
+                        }
                     }
                     if (!comp) fail(path, "overrides: '" + relative + "' has no " + type);
+                    if (!fields.is_object()) {
+                        fail(path, "overrides: '" + relative + "' " + type + " expects an object");
+                    }
                     for (const auto& [field, v] : fields.items()) (*comp)[field] = v;
                 }
             }
@@ -156,6 +184,10 @@ class Loader : public LoadContext {
         for (const auto& [key, value] : cj.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
+                if (!value.is_boolean()) {
+                    fail(path, "component " + typeName +
+                                   ": \"enabled\" expects true or false, not " + QuoteJson(value));
+                }
                 c.setEnabled(value.get<bool>());
                 continue;
             }
@@ -226,6 +258,11 @@ void LoadSceneJson(World& world, const nlohmann::json& scene, std::string_view s
     try {
         for (const auto& o : scene["objects"]) loader.object(o, nullptr, "");
         loader.resolve();
+    } catch (const nlohmann::json::exception& e) {
+        // A value of the wrong JSON type that no check above named.
+        loader.rollback();
+        world.endLoading();
+        throw SceneError(std::string(source) + ": " + e.what());
     } catch (...) {
         loader.rollback();
         world.endLoading();
@@ -234,14 +271,22 @@ void LoadSceneJson(World& world, const nlohmann::json& scene, std::string_view s
     world.endLoading();
 }
 
-nlohmann::json ReadSceneFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw SceneError(file.string() + ": not valid JSON: " + e.what());
+nlohmann::json ParseSceneText(std::string_view text, std::string_view source) {
+    if (std::string why = CheckJsonDepth(text); !why.empty()) {
+        throw SceneError(std::string(source) + ": " + why);
     }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw SceneError(std::string(source) + ": not valid JSON: " + e.what());
+    }
+}
+
+nlohmann::json ReadSceneFile(const std::filesystem::path& file) {
+    std::string problem;
+    const std::optional<std::string> text = ReadInputFile(file, kMaxSceneFileBytes, problem);
+    if (!text) throw SceneError(file.string() + ": " + problem);
+    return ParseSceneText(*text, file.string());
 }
 
 void LoadSceneFile(World& world, const std::filesystem::path& file) {

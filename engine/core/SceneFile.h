@@ -28,7 +28,12 @@ namespace eng {
 
 class World;
 
+// Scene files are regular files of at most this size, nested at most kMaxJsonDepth deep.
+constexpr std::size_t kMaxSceneFileBytes = 16u << 20;
+
 void LoadSceneFile(World& world, const std::filesystem::path& file);
+// The parsing half of ReadSceneFile, for text from elsewhere; `source` names it in errors.
+nlohmann::json ParseSceneText(std::string_view text, std::string_view source);
 // The reading half of LoadSceneFile, with its errors; it touches no world, so any thread may
 // run it ahead of LoadSceneJson.
 nlohmann::json ReadSceneFile(const std::filesystem::path& file);

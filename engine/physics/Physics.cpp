@@ -218,7 +218,8 @@ void Physics::Step(World& world) {
                 if (!HandleTable::instance().get(ib) || !HandleTable::instance().get(ia)) break;
                 if (!ca->gameObject().activeInHierarchy() || !cb->gameObject().activeInHierarchy())
                     break;
-                world.guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(*other); });
+                Collider* with = other;  // a lambda may not capture a binding (clang 14)
+                world.guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(*with); });
             }
         }
     }

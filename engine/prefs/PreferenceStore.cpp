@@ -1,11 +1,13 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include "engine/core/InputCheck.h"
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -52,6 +54,30 @@ bool hasForeignHeader(const std::filesystem::path& file) {
            !std::equal(head, head + sizeof head, kMagic);
 }
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Why the file at `file` cannot be a store before SQLite opens it, or empty. A FIFO or device
+// would block or feed bytes without end.
+std::string refusedFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return {};
+    if (std::filesystem::is_symlink(status)) {
+        const auto target = std::filesystem::status(file, ec);
+        if (ec || !std::filesystem::is_regular_file(target)) return "not a regular file";
+    } else if (!std::filesystem::is_regular_file(status)) {
+        return "not a regular file";
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > PreferenceStore::kMaxFileBytes) {
+        return "larger than " + std::to_string(PreferenceStore::kMaxFileBytes >> 20) + " MB";
+    }
+    return {};
+}
+
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -63,7 +89,8 @@ std::string timestamp() {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : file_(std::move(file)), wallClock_(steadySeconds), lastWallWrite_(steadySeconds()) {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
@@ -106,6 +133,10 @@ PreferenceStore::OpenResult PreferenceStore::open() {
     openError_.clear();
     entries_.clear();
     index_.clear();
+    if (std::string why = refusedFile(file_); !why.empty()) {
+        openError_ = why;
+        return OpenResult::Corrupt;
+    }
     if (hasForeignHeader(file_)) {
         openError_ = "not an SQLite database";
         return OpenResult::Corrupt;
@@ -117,6 +148,7 @@ PreferenceStore::OpenResult PreferenceStore::open() {
 
     // Read everything before the first write, so a file that turns out bad is moved aside as
     // it was found.
+    if (OpenResult r = quickCheck(); r != OpenResult::Ok) return r;
     bool hasTable = false;
     if (OpenResult r = checkSchema(hasTable); r != OpenResult::Ok) return r;
     if (hasTable) {
@@ -151,6 +183,28 @@ PreferenceStore::OpenResult PreferenceStore::open() {
     for (auto [stmt, sql] : statements) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) return failure(rc);
+    }
+    return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::quickCheck() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return failure(rc);
+    }
+    std::string verdict;
+    if ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        if (t) verdict = reinterpret_cast<const char*>(t);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(rc);
+    if (verdict != "ok") {
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        openError_ = "quick_check: " + verdict.substr(0, 120);
+        return OpenResult::Corrupt;
     }
     return OpenResult::Ok;
 }
@@ -207,6 +261,12 @@ PreferenceStore::OpenResult PreferenceStore::load() {
         const unsigned char* key = sqlite3_column_text(stmt, 0);
         if (key == nullptr) continue;
         std::string k(reinterpret_cast<const char*>(key), sqlite3_column_bytes(stmt, 0));
+        if (k.size() > kMaxTextBytes || !IsValidUtf8(k)) {
+            // The key cannot be named in clear: it is what is wrong.
+            Log::warn("prefs: ignoring a key of {} bytes in {} that is not short UTF-8 text",
+                      k.size(), file_.string());
+            continue;
+        }
         const unsigned char* kind = sqlite3_column_text(stmt, 1);
         const int type = sqlite3_column_type(stmt, 2);
         Value v;
@@ -220,6 +280,11 @@ PreferenceStore::OpenResult PreferenceStore::load() {
             v.kind = PrefKind::String;
             const unsigned char* t = sqlite3_column_text(stmt, 2);
             v.text.assign(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt, 2));
+            if (v.text.size() > kMaxTextBytes || !IsValidUtf8(v.text)) {
+                Log::warn("prefs: ignoring '{}' in {}: its text is not UTF-8 of at most {} bytes",
+                          k, file_.string(), kMaxTextBytes);
+                continue;
+            }
         } else {
             // Hand-edited, most likely; a Set of the key overwrites the row.
             Log::warn("prefs: ignoring '{}' in {}: its value does not match its kind", k,
@@ -294,6 +359,30 @@ double PreferenceStore::GetDouble(std::string_view key, double defaultValue) con
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const Value* v = find(key, PrefKind::String);
     return std::string(v ? std::string_view(v->text) : defaultValue);
+}
+
+int PreferenceStore::GetIntInRange(std::string_view key, int lo, int hi, int defaultValue) {
+    const Value* v = find(key, PrefKind::Int);
+    if (!v) return defaultValue;
+    if (v->intValue >= lo && v->intValue <= hi) return int(v->intValue);
+    const int clamped = int(std::clamp<std::int64_t>(v->intValue, lo, hi));
+    Log::warn("prefs: '{}' holds {}, outside {}..{}; {} is used and stored", key, v->intValue, lo,
+              hi, clamped);
+    SetInt(key, clamped);
+    return clamped;
+}
+
+double PreferenceStore::GetDoubleInRange(std::string_view key, double lo, double hi,
+                                         double defaultValue) {
+    const Value* v = find(key, PrefKind::Float);
+    if (!v) return defaultValue;
+    if (v->floatValue >= lo && v->floatValue <= hi) return v->floatValue;
+    // NaN is never stored (SetDouble refuses it); infinities clamp to their end.
+    const double clamped = std::clamp(v->floatValue, lo, hi);
+    Log::warn("prefs: '{}' holds {}, outside {}..{}; {} is used and stored", key, v->floatValue, lo,
+              hi, clamped);
+    SetDouble(key, clamped);
+    return clamped;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -377,9 +466,16 @@ void PreferenceStore::DeleteAll() {
     dirty_ = true;
 }
 
-void PreferenceStore::Tick(double realSeconds) {
-    if (realSeconds > 0.0) sinceWrite_ += realSeconds;
-    if (dirty_ && sinceWrite_ >= 1.0) Flush();
+void PreferenceStore::Tick(double gameSeconds) {
+    if (gameSeconds > 0.0) sinceWrite_ += gameSeconds;
+    if (!dirty_ || sinceWrite_ < 1.0) return;
+    if (wallClock_() - lastWallWrite_ < 1.0) return;
+    Flush();
+}
+
+void PreferenceStore::setWallClock(WallClock clock) {
+    wallClock_ = clock;
+    lastWallWrite_ = clock();
 }
 
 bool PreferenceStore::run(sqlite3_stmt* stmt) {
@@ -393,6 +489,7 @@ void PreferenceStore::Flush() {
     if (!dirty_ || db_ == nullptr) return;
     // A failed attempt also waits a second, so a locked file is not hammered every frame.
     sinceWrite_ = 0.0;
+    lastWallWrite_ = wallClock_();
 
     bool ok = run(begin_);
     if (ok && clearAll_) ok = run(deleteAll_);

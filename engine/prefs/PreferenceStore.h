@@ -13,6 +13,14 @@
 // - A file SQLite cannot read, or whose prefs table has other columns, is moved aside to
 //   prefs.sqlite3.corrupt-<YYYYmmdd-HHMMSS> (with its -wal/-shm) and the game starts fresh.
 //   A failed write is logged and retried later; Tick and Flush never throw.
+// - At open the file must be a regular file of at most kMaxFileBytes that passes SQLite's
+//   quick_check; anything else is moved aside the same way, never used as it is. Keys and
+//   texts that are not UTF-8, or longer than kMaxTextBytes, are skipped with a log line.
+// - Tick commits only when a second has passed on both clocks, game and wall: a headless run
+//   at thousands of game seconds per wall second commits once a wall second, a player once a
+//   second of play.
+// - GetIntInRange / GetDoubleInRange read a stored value into the range the game can show: a
+//   value outside it is logged once, clamped, and the clamped value is stored.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -38,6 +46,11 @@ class PreferenceStore {
         std::string text;
     };
 
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+    static constexpr std::size_t kMaxTextBytes = 4096;
+    // Seconds on a monotonic clock; tests replace it.
+    using WallClock = double (*)();
+
     explicit PreferenceStore(std::filesystem::path file);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -53,11 +66,17 @@ class PreferenceStore {
     void SetDouble(std::string_view key, double v);
     void SetString(std::string_view key, std::string_view v);
 
+    // The stored int clamped into [lo, hi]; absent (or of another kind): defaultValue as is.
+    int GetIntInRange(std::string_view key, int lo, int hi, int defaultValue = 0);
+    // The stored float made finite and clamped into [lo, hi]; absent: defaultValue as is.
+    double GetDoubleInRange(std::string_view key, double lo, double hi, double defaultValue = 0.0);
+
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    void Tick(double realSeconds);
+    void Tick(double gameSeconds);
+    void setWallClock(WallClock clock);
     void Flush();
 
     // Every key in key order: f(std::string_view key, const Value& value).
@@ -79,6 +98,7 @@ class PreferenceStore {
 
     OpenResult open();
     OpenResult checkSchema(bool& hasTable);
+    OpenResult quickCheck();
     OpenResult load();
     OpenResult failure(int rc);
     void close();
@@ -98,6 +118,8 @@ class PreferenceStore {
     bool clearAll_ = false;                       // DeleteAll since the last write
     bool dirty_ = false;
     double sinceWrite_ = 0.0;
+    WallClock wallClock_;
+    double lastWallWrite_ = 0.0;
     std::int64_t writeCount_ = 0;
     std::string openError_;
 

@@ -1,7 +1,6 @@
 #include "engine/resources/Resources.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/InputCheck.h"
 
 namespace eng {
 
@@ -17,11 +16,8 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view name) cons
 std::optional<std::string> Resources::LoadText(std::string_view name) const {
     auto path = Find(name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string problem;
+    return ReadInputFile(*path, kMaxResourceBytes, problem);
 }
 
 }  // namespace eng

@@ -57,10 +57,12 @@ void Delivered::Initializa() {
     }
     pizzaBoxesCount = 14;
     eng::PreferenceStore& prefs = world().prefs();
-    if (prefs.GetInt(kDeliveryLevelKey, 0) <= 0) prefs.SetInt(kDeliveryLevelKey, 0);
-    deliveryBoxesCount =
-        deliveryBoxesCountStackList.at(static_cast<std::size_t>(prefs.GetInt(kDeliveryLevelKey)));
-    const int stack = prefs.GetInt(kStackKey, 0);
+    // Levels outside 0..5 (a hand-edited store) are clamped where they are read.
+    if (prefs.GetIntInRange(kDeliveryLevelKey, 0, kTopLevel) <= 0)
+        prefs.SetInt(kDeliveryLevelKey, 0);
+    deliveryBoxesCount = deliveryBoxesCountStackList.at(
+        static_cast<std::size_t>(prefs.GetIntInRange(kDeliveryLevelKey, 0, kTopLevel)));
+    const int stack = prefs.GetIntInRange(kStackKey, 0, kTopLevel);
     if (stack <= 0) {
         pizzaBoxesStack = 1;
         prefs.SetInt(kStackKey, 1);
@@ -73,7 +75,7 @@ void Delivered::Initializa() {
 eng::Routine Delivered::waitAndExecuteFunctionalities() {
     co_await eng::WaitForSeconds(1.0);
     eng::PreferenceStore& prefs = world().prefs();
-    const int speed = prefs.GetInt(pizzaBoySpeedConstant, 0);
+    const int speed = prefs.GetIntInRange(pizzaBoySpeedConstant, 0, kTopLevel);
     if (speed <= 0) {
         pizzaBoySpeed = 1;
         prefs.SetInt(pizzaBoySpeedConstant, 1);
@@ -82,7 +84,7 @@ eng::Routine Delivered::waitAndExecuteFunctionalities() {
         pizzaBoySpeed = speed / 5;
         deliveryBoy->animator->SetFloat("speedMultiplier", static_cast<float>(speed / 5 + 1));
     }
-    const int texture = prefs.GetInt(pizzaBoxUpgradeTextureConstant, 0);
+    const int texture = prefs.GetIntInRange(pizzaBoxUpgradeTextureConstant, 0, kTopLevel);
     if (texture <= 0) {
         pizzaBoxUpgradeTexture = 0;
         prefs.SetInt(pizzaBoxUpgradeTextureConstant, 0);
@@ -311,7 +313,7 @@ void Delivered::resheffel() {
 
 int Delivered::upgradeLevel(const char* key) {
     eng::PreferenceStore& prefs = world().prefs();
-    const int next = prefs.GetInt(key, 0) + 1;
+    const int next = prefs.GetIntInRange(key, 0, kTopLevel) + 1;
     if (next > kTopLevel) return -1;
     prefs.SetInt(key, next);
     return next;

@@ -25,7 +25,7 @@ void UpgradeDelivery::Awake() {
     setDescription(20);
     const std::string_view key = UpgradeDeliveryTypeName(type);
     eng::PreferenceStore& prefs = world().prefs();
-    const int stored = prefs.GetInt(key, 0);
+    const int stored = prefs.GetIntInRange(key, 0, kMaxLevel);
     if (stored > 0) {
         counter = std::min(stored, kMaxLevel);
         updateText();

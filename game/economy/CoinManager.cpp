@@ -1,6 +1,7 @@
 #include "game/economy/CoinManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -12,7 +13,7 @@ void CoinManager::Awake() {
 }
 
 void CoinManager::Initialize() {
-    const double stored = world().prefs().GetDouble(kBalanceKey, 0.0);
+    const double stored = world().prefs().GetDoubleInRange(kBalanceKey, 0.0, kMaxBalance);
     // Every start tops the balance up to StartingCoin; nothing is stored until it changes.
     totalCoins = StartingCoin > stored ? static_cast<double>(StartingCoin) : stored;
     coinGenerationText->text.assign("0$/s");
@@ -45,7 +46,9 @@ void CoinManager::store() {
 
 void CoinManager::AddCoin(float coin) {
     const float credit = static_cast<float>(coinMultiplayer) * coin;
-    totalCoins += credit;
+    if (!std::isfinite(credit)) return;  // would poison the balance for good
+    // Past the bound the counter could no longer be shown, nor a box's coins added.
+    totalCoins = std::min(totalCoins + credit, kMaxBalance);
     coinsCredited_ += credit;
     store();
 }

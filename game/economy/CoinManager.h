@@ -15,6 +15,9 @@ class CoinManager : public eng::Component {
   public:
     static inline eng::Ref<CoinManager> instance;
     static constexpr const char* kBalanceKey = "CoinManager";
+    // The largest balance kept: its counter text is "$1000000000M", and a double still adds
+    // single coins to it exactly.
+    static constexpr double kMaxBalance = 1e15;
 
     int coinMultiplayer = 1;
     eng::Ref<eng::Label> coinText;

@@ -1,5 +1,7 @@
 #include "game/economy/LevelManager.h"
 
+#include <limits>
+
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/economy/Level.h"
@@ -10,6 +12,9 @@ void LevelManager::press_To_Restart_Level() {
 
 void LevelManager::press_To_Next_Level() {
     eng::PreferenceStore& prefs = world().prefs();
-    prefs.SetInt(Level::kLevelsKey, prefs.GetInt(Level::kLevelsKey, 0) + 1);
+    // Read into range first: one past INT_MAX would overflow.
+    const int level =
+        prefs.GetIntInRange(Level::kLevelsKey, 0, std::numeric_limits<int>::max() - 1);
+    prefs.SetInt(Level::kLevelsKey, level + 1);
     world().LoadScene(kStartSceneIndex);
 }

@@ -55,7 +55,7 @@ const std::string& SaveData::MachineUnlockedKey(Assemblies assembly, MachineType
 }
 
 int SaveData::GetUnlockMachine(Assemblies assembly, MachineType machineType) const {
-    return world().prefs().GetInt(MachineKey(assembly, machineType), 0);
+    return world().prefs().GetIntInRange(MachineKey(assembly, machineType), 0, kMaxPizzaSkip);
 }
 
 void SaveData::UnlockMachine(Assemblies assembly, MachineType machineType, int value) {
@@ -63,7 +63,7 @@ void SaveData::UnlockMachine(Assemblies assembly, MachineType machineType, int v
 }
 
 int SaveData::GetAssemblyUnlockSpeed(Assemblies assembly) const {
-    return world().prefs().GetInt(SpeedKey(assembly), 0);
+    return world().prefs().GetIntInRange(SpeedKey(assembly), 0, kMaxLineSpeedLevel);
 }
 
 void SaveData::AssemblyUnlockSpeed(Assemblies assembly, int value) {

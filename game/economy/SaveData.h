@@ -17,6 +17,10 @@
 class SaveData : public eng::Component {
   public:
     static inline eng::Ref<SaveData> Instance;
+    // Stored values are read into these ranges (clamped, logged once, stored clamped): a
+    // station serves at most every 99th pizza; the line upgrade button sells two levels.
+    static constexpr int kMaxPizzaSkip = 99;
+    static constexpr int kMaxLineSpeedLevel = 2;
 
     std::vector<MachineSaver> machineSavers;
     std::vector<eng::Ref<eng::GameObject>> mainMachines;   // lines 2, 3 and 4

@@ -76,6 +76,9 @@ std::optional<ClockTime> ParseTimestamp(std::string_view text) {
         !digits(text, 11, 2, h) || !digits(text, 14, 2, mi) || !digits(text, 17, 2, s))
         return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    // The clock counts nanoseconds in 64 bits, about 1678 to 2262: years far outside would
+    // overflow it, and no closing moment of this game lies before 1970.
+    if (y < 1970 || y > 2200) return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;

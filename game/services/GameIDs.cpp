@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/InputCheck.h"
+
 namespace {
 
 struct FieldName {
@@ -29,6 +31,10 @@ constexpr FieldName kFields[] = {
 
 bool ParseGameIDs(const std::string& text, GameIDs& out, std::string& problem) {
     out = GameIDs{};
+    if (std::string why = eng::CheckJsonDepth(text); !why.empty()) {
+        problem = "it " + why;
+        return false;
+    }
     // No exceptions: parse errors would quote the text, and the text holds the ids.
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
@@ -39,15 +45,28 @@ bool ParseGameIDs(const std::string& text, GameIDs& out, std::string& problem) {
         problem = "it has no \"id\" list";
         return false;
     }
+    // A wrong-typed member refuses the whole file: half a record would select the wrong ids.
+    // Messages name the record and the member, never a value.
+    std::size_t n = 0;
     for (const auto& record : j["id"]) {
         IDs ids;
-        if (record.is_object()) {
-            for (const FieldName& f : kFields) {
-                auto it = record.find(f.name);
-                if (it != record.end() && it->is_string()) ids.*f.member = it->get<std::string>();
+        if (!record.is_object()) {
+            problem = "record " + std::to_string(n) + " of \"id\" is not an object";
+            out = GameIDs{};
+            return false;
+        }
+        for (const FieldName& f : kFields) {
+            auto it = record.find(f.name);
+            if (it == record.end()) continue;
+            if (!it->is_string()) {
+                problem = "record " + std::to_string(n) + ": \"" + f.name + "\" expects a text";
+                out = GameIDs{};
+                return false;
             }
+            ids.*f.member = it->get<std::string>();
         }
         out.id.push_back(std::move(ids));
+        ++n;
     }
     return true;
 }

@@ -117,7 +117,7 @@ TEST_F(HeadlessRun, ABrokenSceneIsNamedNotCrashedOn) {
         << R"({"objects":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})";
     RunResult r =
         run("--headless " + data() + " --seconds 1 --scene " + (dir / "scene.json").string());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("object 'A'"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("NoSuchThing"), std::string::npos) << r.out;
 }

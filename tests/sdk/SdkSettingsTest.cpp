@@ -38,3 +38,42 @@ TEST(SdkSettings, FileValuesMissingMembersAndTheEnvironmentKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdkSettings, EachBadMemberKeepsItsDefaultAndIsNamedWithoutItsValue) {
+    struct Case {
+        const char* text;
+        const char* member;  // named in the error; empty when the text is fine
+    };
+    const Case cases[] = {
+        {R"({"fill": 0.5, "videoLength": 30})", ""},
+        {R"({"fill": 1.5})", "fill"},
+        {R"({"fill": -0.1})", "fill"},
+        {R"({"displayFailure": "often"})", "displayFailure"},
+        {R"({"initLatency": 1e300})", "initLatency"},
+        {R"({"loadLatency": null})", "loadLatency"},
+        {R"({"videoLength": -5})", "videoLength"},
+        {R"({"revenue": 1e9})", "revenue"},
+        {R"({"networkName": 7})", "networkName"},
+        {R"({"sdkKey": ["k-secret"]})", "sdkKey"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        sdk::SdkSettings s;
+        std::string error;
+        const bool ok = sdk::ParseSdkSettings(c.text, "ads.json", s, error);
+        EXPECT_EQ(ok, *c.member == '\0') << error;
+        if (ok) continue;
+        EXPECT_NE(error.find(std::string("\"") + c.member + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find("default"), std::string::npos) << error;
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+        const sdk::AdsConfig defaults;
+        EXPECT_DOUBLE_EQ(s.ads.fill, defaults.fill);
+        EXPECT_DOUBLE_EQ(s.ads.displayFailure, defaults.displayFailure);
+        EXPECT_DOUBLE_EQ(s.ads.initLatency, defaults.initLatency);
+        EXPECT_DOUBLE_EQ(s.ads.videoLength, defaults.videoLength);
+    }
+}
+
+}  // namespace

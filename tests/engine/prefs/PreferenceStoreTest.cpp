@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,10 +72,12 @@ class LogCapture {
     LogCapture() {
         id_ = eng::Log::addObserver([this](eng::LogLevel level, std::string_view line) {
             if (level == eng::LogLevel::Error) errors.emplace_back(line);
+            if (level == eng::LogLevel::Warning) warnings.emplace_back(line);
         });
     }
     ~LogCapture() { eng::Log::removeObserver(id_); }
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 
   private:
     int id_ = 0;
@@ -272,29 +275,68 @@ TEST_F(PreferenceStoreTest, DeletesArePersisted) {
     EXPECT_EQ(store.GetInt("back"), 2);
 }
 
+// A wall clock the test moves by hand.
+double gWall = 0.0;
+double fakeWall() {
+    return gWall;
+}
+
 TEST_F(PreferenceStoreTest, TickWritesAtMostOncePerSecond) {
     PreferenceStore store(file());
+    gWall = 0.0;
+    store.setWallClock(fakeWall);
     constexpr double kFrame = 1.0 / 64;  // exact in binary, so 64 frames are exactly one second
+    // The wall clock keeps pace with the game here: a player's session.
+    const auto tick = [&](double dt) {
+        gWall += dt;
+        store.Tick(dt);
+    };
 
     for (int frame = 1; frame <= 640; ++frame) {
         store.SetInt("frame", frame);
-        store.Tick(kFrame);
+        tick(kFrame);
     }
     EXPECT_EQ(store.writeCount(), 10);
     EXPECT_EQ(RawDb(file()).query("SELECT value FROM prefs WHERE key = 'frame'"), (Rows{{"640"}}));
 
     store.SetInt("frame", 0);
-    store.Tick(0.5);
+    tick(0.5);
     EXPECT_EQ(store.writeCount(), 10);
-    store.Tick(0.5);
+    tick(0.5);
     EXPECT_EQ(store.writeCount(), 11);
 
     // Idle seconds write nothing, and a change after them goes out on the next frame.
-    for (int frame = 0; frame < 5 * 64; ++frame) store.Tick(kFrame);
+    for (int frame = 0; frame < 5 * 64; ++frame) tick(kFrame);
     EXPECT_EQ(store.writeCount(), 11);
     store.SetInt("frame", 1);
-    store.Tick(kFrame);
+    tick(kFrame);
     EXPECT_EQ(store.writeCount(), 12);
+}
+
+TEST_F(PreferenceStoreTest, TickWaitsForTheRarerOfGameAndWallSeconds) {
+    PreferenceStore store(file());
+    gWall = 100.0;
+    store.setWallClock(fakeWall);
+    // A headless run: an hour of game time within half a wall second writes nothing...
+    for (int s = 1; s <= 3600; ++s) {
+        store.SetInt("second", s);
+        store.Tick(1.0);
+        gWall += 0.5 / 3600;
+    }
+    EXPECT_EQ(store.writeCount(), 0);
+    // ...until a wall second has passed; then the next frame commits.
+    gWall = 101.0;
+    store.Tick(1.0 / 60);
+    EXPECT_EQ(store.writeCount(), 1);
+    EXPECT_EQ(RawDb(file()).query("SELECT value FROM prefs WHERE key = 'second'"),
+              (Rows{{"3600"}}));
+    // A paused game (no game time) waits for its game second however long the wall runs.
+    store.SetInt("second", 0);
+    gWall = 200.0;
+    store.Tick(0.0);
+    EXPECT_EQ(store.writeCount(), 1);
+    store.Tick(1.0);
+    EXPECT_EQ(store.writeCount(), 2);
 }
 
 TEST_F(PreferenceStoreTest, FlushWritesEverythingInOneTransactionAndOnlyWhenChanged) {
@@ -325,6 +367,8 @@ TEST_F(PreferenceStoreTest, FlushWritesEverythingInOneTransactionAndOnlyWhenChan
 
 TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndRetried) {
     PreferenceStore store(file());
+    gWall = 0.0;
+    store.setWallClock(fakeWall);
     store.SetInt("a", 1);
     store.Flush();
 
@@ -338,10 +382,12 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndRetried) {
     EXPECT_EQ(store.writeCount(), 1);
     EXPECT_EQ(store.GetInt("a"), 2);
 
+    gWall += 0.5;
     store.Tick(0.5);  // no retry on every frame
     EXPECT_EQ(log.errors.size(), 1u);
 
     other.query("ROLLBACK");
+    gWall += 0.5;
     store.Tick(0.5);
     EXPECT_EQ(store.writeCount(), 2);
     EXPECT_EQ(other.query("SELECT value FROM prefs WHERE key = 'a'"), (Rows{{"2"}}));
@@ -378,6 +424,21 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndStartsFresh) {
              std::string bytes = readFile(f);
              ASSERT_GT(bytes.size(), 8192u);
              std::fill(bytes.begin() + 4096, bytes.end(), '\x5a');  // page 1, the schema, stays
+             writeFile(f, bytes);
+         },
+         false},
+        {"last page cut short",
+         [](const fs::path& f) {
+             {
+                 RawDb db(f);
+                 db.query(kTableSql);
+                 db.query(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "2000) INSERT INTO prefs SELECT 'key.' || i, 'int', i FROM n");
+             }
+             std::string bytes = readFile(f);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             bytes.resize(bytes.size() - 1000);
              writeFile(f, bytes);
          },
          false},
@@ -433,6 +494,111 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndStartsFresh) {
         EXPECT_EQ(reopened.GetInt("volume"), 8);
         EXPECT_EQ(log.errors.size(), 1u);
     }
+}
+
+TEST_F(PreferenceStoreTest, ANonRegularFileIsMovedAsideUnread) {
+    for (const char* kind : {"fifo", "folder", "link to a device"}) {
+        SCOPED_TRACE(kind);
+        const fs::path f = file(kind);
+        fs::create_directories(f.parent_path());
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+        } else if (std::string(kind) == "folder") {
+            fs::create_directories(f);
+        } else {
+            fs::create_symlink("/dev/zero", f);
+        }
+        LogCapture log;
+        {
+            PreferenceStore store(f);  // returns: nothing waits on the FIFO or reads the device
+            store.SetInt("volume", 3);
+        }
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("not a regular file"), std::string::npos) << log.errors[0];
+        EXPECT_EQ(PreferenceStore(f).GetInt("volume"), 3);
+    }
+}
+
+TEST_F(PreferenceStoreTest, KeysAndTextsThatAreNotUtf8AreSkipped) {
+    fs::create_directories(file().parent_path());
+    {
+        RawDb db(file());
+        db.query(kTableSql);
+        db.query("INSERT INTO prefs VALUES(CAST(X'ff41' AS TEXT), 'int', 1)");
+        db.query("INSERT INTO prefs VALUES('GameClosingTime', 'string', CAST(X'c0af' AS TEXT))");
+        db.query("INSERT INTO prefs VALUES('fine', 'int', 2)");
+    }
+    LogCapture log;
+    PreferenceStore store(file());
+    std::vector<std::string> keys;
+    store.ForEach([&](std::string_view k, const PreferenceStore::Value&) { keys.emplace_back(k); });
+    EXPECT_EQ(keys, (std::vector<std::string>{"fine"}));
+    EXPECT_EQ(log.warnings.size(), 2u);
+}
+
+TEST_F(PreferenceStoreTest, RangedReadsClampLogOnceAndStoreTheClampedValue) {
+    struct Case {
+        const char* key;
+        std::variant<std::int64_t, double> stored;
+        double expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"level", std::int64_t{3}, 3, false},
+        {"level", std::int64_t{6}, 5, true},
+        {"level", std::int64_t{2147483647}, 5, true},
+        {"level", std::int64_t{1} << 40, 5, true},
+        {"level", std::int64_t{-4}, 0, true},
+        {"coins", 250.5, 250.5, false},
+        {"coins", 1e308, 1e15, true},
+        {"coins", INFINITY, 1e15, true},
+        {"coins", -INFINITY, 0, true},
+        {"coins", -3.0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.expected));
+        fs::create_directories(file().parent_path());
+        fs::remove(file());
+        {
+            RawDb db(file());
+            db.query(kTableSql);
+        }
+        {
+            PreferenceStore store(file());
+            if (auto* i = std::get_if<std::int64_t>(&c.stored)) {
+                RawDb(file()).query(
+                    ("INSERT INTO prefs VALUES('level', 'int', " + std::to_string(*i) + ")")
+                        .c_str());
+            } else {
+                store.SetDouble("coins", std::get<double>(c.stored));
+                store.Flush();
+            }
+        }
+        LogCapture log;
+        PreferenceStore store(file());
+        const double got = std::string(c.key) == "level"
+                               ? store.GetIntInRange("level", 0, 5)
+                               : store.GetDoubleInRange("coins", 0.0, 1e15);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(log.warnings.size(), c.logged ? 1u : 0u);
+        // Read again: in range now, so no second line; and the clamped value is what is kept.
+        if (std::string(c.key) == "level") {
+            EXPECT_EQ(store.GetIntInRange("level", 0, 5), c.expected);
+        } else {
+            EXPECT_EQ(store.GetDoubleInRange("coins", 0.0, 1e15), c.expected);
+        }
+        EXPECT_EQ(log.warnings.size(), c.logged ? 1u : 0u);
+        store.Flush();
+        PreferenceStore reopened(file());
+        if (std::string(c.key) == "level") {
+            EXPECT_EQ(reopened.GetInt("level", -1), int(c.expected));
+        } else {
+            EXPECT_EQ(reopened.GetDouble("coins", -1), c.expected);
+        }
+    }
+    PreferenceStore none(file("absent"));
+    EXPECT_EQ(none.GetIntInRange("level", 1, 5, 0), 0);  // absent: the default, not clamped
+    EXPECT_FALSE(none.HasKey("level"));
 }
 
 TEST_F(PreferenceStoreTest, FileHoldsExactlyThePrefsTableInWalMode) {

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, UpgradeDeliveryLoadTest,
                                            Stored{2, 2, 2, "$300", "40%", "Stack 60%"},
                                            Stored{4, 4, 4, "$500", "80%", "Stack 100%"},
                                            Stored{5, 5, 5, "MAX", "100%", "Stack full"},
-                                           Stored{7, 5, 7, "MAX", "100%", "Stack full"}));
+                                           // Clamped into 0..5, and stored so.
+                                           Stored{7, 5, 5, "MAX", "100%", "Stack full"}));
 
 TEST_F(UpgradeDeliveryTest, FiveStepsCanBeBoughtAndTheLastPriceIsNeverCharged) {
     gw.load(PanelScene(10000.0f));

@@ -34,7 +34,9 @@ TEST_F(ClosedTimeTest, ClockTimesAndTimestampsReadBackWhatIsWritten) {
     }
     for (const char* bad :
          {"", "2026-12-23 07:05:59Z", "2026-02-30T07:05:59Z", "2026-12-23T25:05:59Z",
-          "2026-12-23T07:05:59", "garbage-but-20-chars"}) {
+          "2026-12-23T07:05:59", "garbage-but-20-chars",
+          // Years the clock cannot hold (its nanoseconds would overflow) or the game never saw.
+          "1013-12-23T22:10:00Z", "0000-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
         EXPECT_FALSE(ParseTimestamp(bad)) << bad;
     }
 }

@@ -103,6 +103,12 @@ TEST_F(MornvaleSDKManagerTest, UnusableGameIdsFileIsOneLineAndTheGameGoesOn) {
         {"[1, 2]", "no \"id\" list"},
         {"{\"id\": [{\"platform\": \"iOS\", \"rewardedVideoAdId\": \"secret-ios-unit\"}]}",
          "no record for platform \"Android\""},
+        {"{\"id\": [{\"platform\": \"Android\", \"rewardedVideoAdId\": 7}]}",
+         "record 0: \"rewardedVideoAdId\" expects a text"},
+        {"{\"id\": [\"secret-a\", {\"platform\": \"Android\"}]}", "record 0 of \"id\" is not"},
+        {"{\"id\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "\"secret-deep\"]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+         "deeper than the limit"},
     };
     for (const Case& c : cases) {
         fixtures::ServicesTest::lines.clear();
