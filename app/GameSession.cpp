@@ -6,11 +6,13 @@
 #include "engine/core/SceneFile.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/StoreBackups.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/GameComponents.h"
 #include "game/delivery/Delivered.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/PlayStatistics.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
@@ -47,6 +49,8 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
                                  ": " + ec.message());
     }
     eng::Log::openFile(options_.dataDir / "log.txt");
+    // Before anything writes the store, and before --reset, so a reset can be undone too.
+    eng::StoreBackups(options_.dataDir / "prefs.sqlite3", options_.dataDir / "backups").Run();
     if (options_.reset) {
         removePrefsFiles(options_.dataDir);
         eng::Log::info("Saved progress deleted (--reset)");
@@ -237,6 +241,24 @@ nlohmann::json GameSession::PrefsSummary() const {
     return prefs;
 }
 
+nlohmann::json GameSession::StatisticsSummary() const {
+    const PlayStatistics::Totals t = PlayStatistics::Read(*prefs_);
+    auto count = [](double v) { return static_cast<std::int64_t>(v); };
+    return {{"play_seconds", t.playSeconds},
+            {"time_away_paid_seconds", t.timeAwayPaidSeconds},
+            {"coins_earned", t.coinsEarned},
+            {"coins_spent", t.coinsSpent},
+            {"pizzas_made",
+             {{"Round", count(t.pizzasMade[0])},
+              {"Square", count(t.pizzasMade[1])},
+              {"Heart", count(t.pizzasMade[2])},
+              {"Star", count(t.pizzasMade[3])}}},
+            {"boxes_delivered", count(t.boxesDelivered)},
+            {"deliveries", count(t.deliveries)},
+            {"videos_watched", count(t.videosWatched)},
+            {"best_revenue_per_sec", t.bestRevenuePerSec}};
+}
+
 nlohmann::json GameSession::Summary() const {
     using nlohmann::json;
     json s;
@@ -277,6 +299,9 @@ nlohmann::json GameSession::Summary() const {
             } else if (auto* line = dynamic_cast<const PizzaAssemblyLine*>(c.get())) {
                 released += line->released();
                 recycled += line->recycled();
+            } else if (auto* stats = dynamic_cast<PlayStatistics*>(c.get())) {
+                // Up to this moment, as the counters below are.
+                stats->Refresh();
             }
         }
     }
@@ -295,5 +320,6 @@ nlohmann::json GameSession::Summary() const {
                      {"errors_logged", eng::Log::errorCount()},
                      {"stations", stations}};
     if (!windowFigures_.is_null()) s["window"] = windowFigures_;
+    s["statistics"] = StatisticsSummary();
     return s;
 }

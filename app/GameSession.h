@@ -39,6 +39,8 @@ class GameSession {
     nlohmann::json PrefsSummary() const;
     // The window client's frame figures, written into the summary as "window".
     void SetWindowFigures(nlohmann::json figures) { windowFigures_ = std::move(figures); }
+    // The player's statistics over every run, as stored.
+    nlohmann::json StatisticsSummary() const;
     std::vector<std::string> ObjectPaths() const;
     // Loads the game scene alone, without starting the run, and lists its object paths.
     std::vector<std::string> GameSceneObjectPaths();

@@ -137,8 +137,9 @@ void Delivered::AddPizza(eng::GameObject& target) {
     world()
         .tweens()
         .DOJump(box, SlotAt(rowIndex, columnIndex, con), 100.0f, 1, duration)
-        .OnComplete(eng::Callback::make(this, [b = eng::Ref<eng::GameObject>(box),
-                                               price](Delivered& hub) { hub.Landed(*b, price); }));
+        .OnComplete(eng::Callback::make(
+            this, [b = eng::Ref<eng::GameObject>(box), price,
+                   kind = pizza->pizzaType](Delivered& hub) { hub.Landed(*b, price, kind); }));
     if (rowIndex == kRows - 1) {
         rowIndex = 0;
         columnIndex = std::clamp(columnIndex + 1, 0, 2 * PizzaAssemblyLinesCount);
@@ -148,13 +149,19 @@ void Delivered::AddPizza(eng::GameObject& target) {
     line->RemoveMovingPizza(pizza);
 }
 
-void Delivered::Landed(eng::GameObject& box, float price) {
+std::int64_t Delivered::boxesLanded(PizzaType kind) const {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < landedByKind_.size() ? landedByKind_[i] : 0;
+}
+
+void Delivered::Landed(eng::GameObject& box, float price, PizzaType kind) {
     const glm::vec3 at = box.transform().position();
     if (auto* display = box.GetComponent<MoneyDisplay>()) {
         display->MoveTowardsPosition(at + glm::vec3(0, 10, 0), at + glm::vec3(0, 100, 0), price,
                                      0.5f);
     }
     ++boxesLanded_;
+    if (const auto i = static_cast<std::size_t>(kind); i < landedByKind_.size()) ++landedByKind_[i];
     SoundManager::Instance->PlayingSound(7);
     CoinManager::instance->AddCoin(price);
 }
@@ -247,6 +254,7 @@ void Delivered::DeliverToDelieryBoy() {
         con = 0;
     }
     ++deliveries_;
+    boxesDelivered_ += n;
     world().StartRoutine(*this, startAftreWait());
 }
 

@@ -6,6 +6,7 @@
 // once at start; nothing is created or destroyed in play.
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/render/RenderList.h"
+#include "game/production/PizzaState.h"
 
 class PizzaAssemblyLine;
 class DeliveryBoy;
@@ -93,6 +95,10 @@ class Delivered : public eng::Component {
     std::int64_t pizzasRefused() const { return pizzasRefused_; }
     // Pizzas that arrived during a hand-over to the boy and were not stacked either.
     std::int64_t pizzasDroppedAtHandOver() const { return pizzasDropped_; }
+    // Boxes landed by the kind of pizza in them (Round, Square, Heart, Star; others not counted).
+    std::int64_t boxesLanded(PizzaType kind) const;
+    // Boxes the boy has carried away, over all deliveries.
+    std::int64_t boxesDelivered() const { return boxesDelivered_; }
 
   private:
     void Initializa();
@@ -105,7 +111,7 @@ class Delivered : public eng::Component {
     eng::GameObject& AddPizzaToQueueList(eng::GameObject& pizza, float price);
     PizzaBoxProperties RemovePizzaToQueueList();
     // The jump has ended: the pop-up, the landing sound and the payment.
-    void Landed(eng::GameObject& box, float price);
+    void Landed(eng::GameObject& box, float price, PizzaType kind);
     void applyTexture(eng::GameObject& box, int level) const;
     // Raises a stored level by one; -1 (and nothing written) past the top level.
     int upgradeLevel(const char* key);
@@ -129,4 +135,6 @@ class Delivered : public eng::Component {
         }
     };
     CapacityShown capacityShown_;
+    std::int64_t boxesDelivered_ = 0;
+    std::array<std::int64_t, 4> landedByKind_{};
 };

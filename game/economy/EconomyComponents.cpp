@@ -10,6 +10,7 @@
 #include "game/economy/MoneyDisplay.h"
 #include "game/economy/OnBoarding.h"
 #include "game/economy/PizzaAssemblyLineEconomy.h"
+#include "game/economy/PlayStatistics.h"
 #include "game/economy/SaveData.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UnlockMainMachine.h"
@@ -18,6 +19,7 @@
 #include "game/economy/UpgradeEffect.h"
 
 void RegisterEconomyComponents(eng::ComponentRegistry& r) {
+    r.add<PlayStatistics>("PlayStatistics");
     r.add<UnlockButton>("UnlockButton")
         .field("unlockWithVideo", &UnlockButton::unlockWithVideo)
         .field("watchVideoIcon", &UnlockButton::watchVideoIcon)

@@ -153,6 +153,7 @@ void RewardedAdManager::OnRewardedAdHiddenEvent(const std::string&, const sdk::A
 
 void RewardedAdManager::OnRewardedAdReceivedRewardEvent(const std::string&, const sdk::RewardInfo&,
                                                         const sdk::AdInfo& adInfo) {
+    ++rewardsReceived_;
     ServiceLog("Rewarded Ad Received Reward : {}", adInfo.ToString());
 }
 

@@ -7,6 +7,7 @@
 // - at most one of the two callbacks runs per request, at most once; a newer request replaces
 //   a pending one, whose callback then never runs. Either callback may be empty.
 // Failed loads retry after 2^min(6, n) s of game time, forever; a successful load resets n.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -49,6 +50,10 @@ class RewardedAdManager : public eng::Component {
                                          const sdk::AdInfo& adInfo);
     void OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const sdk::AdInfo& adInfo);
 
+    // Videos watched to their reward since this manager was made (it lives for the run).
+    std::int64_t rewardsReceived() const { return rewardsReceived_; }
+
   private:
     void RunSuccessCallBack();
+    std::int64_t rewardsReceived_ = 0;
 };

@@ -1,0 +1,93 @@
+// What a desktop player keeps beyond the factory: statistics over runs, backups of the store.
+#include "e2e/BinaryRun.h"
+
+namespace {
+
+using DesktopRun = e2e::BinaryRun;
+namespace fs = std::filesystem;
+
+double num(const nlohmann::json& j) {
+    return j.get<double>();
+}
+
+TEST_F(DesktopRun, StatisticsFollowTheRunCountersAndAddUpOverRuns) {
+    unlockLine(1);
+    // Spend some: the delivery panel's first boy speed step once coins allow.
+    const std::string buy =
+        script("299 click UI/DeliveryMenuButton\n300 click UI/DeliveryMenu/BoySpeed/Buy\n");
+    const nlohmann::json first = summary("--seconds 320 --script " + buy);
+    const auto& c = first["counters"];
+    const auto& st = first["statistics"];
+    ASSERT_GT(c["boxes_landed"].get<int>(), 50);
+    ASSERT_GT(c["deliveries"].get<int>(), 5);
+    EXPECT_DOUBLE_EQ(num(st["coins_earned"]), num(c["coins_credited"]));
+    EXPECT_DOUBLE_EQ(num(st["coins_spent"]), num(c["coins_spent"]));
+    EXPECT_GT(num(st["coins_spent"]), 0.0);
+    EXPECT_EQ(st["deliveries"], c["deliveries"]);
+    const auto& made = st["pizzas_made"];
+    EXPECT_EQ(made["Round"].get<int>() + made["Square"].get<int>() + made["Heart"].get<int>() +
+                  made["Star"].get<int>(),
+              c["boxes_landed"].get<int>());
+    // Each load is at least one box; the boy's loads hold every box delivered.
+    EXPECT_GE(st["boxes_delivered"].get<int>(), st["deliveries"].get<int>());
+    EXPECT_LE(st["boxes_delivered"].get<int>(), c["boxes_landed"].get<int>());
+    EXPECT_NEAR(num(st["play_seconds"]), 320.0, 0.1);
+    EXPECT_GT(num(st["best_revenue_per_sec"]), 0.0);
+    EXPECT_GE(num(st["best_revenue_per_sec"]), num(first["revenue_per_sec"]));
+    EXPECT_EQ(st["videos_watched"], 0);
+    EXPECT_EQ(num(st["time_away_paid_seconds"]), 0.0);
+
+    // The next run adds its own counters to what the first one stored.
+    const nlohmann::json second = summary("--seconds 100");
+    const auto& c2 = second["counters"];
+    const auto& st2 = second["statistics"];
+    const double earnedBefore = num(first["prefs"]["StatsCoinsEarned"]);
+    EXPECT_GE(earnedBefore, num(st["coins_earned"]));  // landings after the summary, at the end
+    EXPECT_NEAR(num(st2["coins_earned"]), earnedBefore + num(c2["coins_credited"]), 1e-6);
+    EXPECT_EQ(
+        st2["deliveries"].get<int>(),
+        static_cast<int>(num(first["prefs"]["StatsDeliveries"])) + c2["deliveries"].get<int>());
+    EXPECT_NEAR(num(st2["play_seconds"]), num(first["prefs"]["StatsPlaySeconds"]) + 100.0, 0.1);
+    EXPECT_DOUBLE_EQ(num(st2["coins_spent"]), num(st["coins_spent"]));
+    EXPECT_EQ(second["counters"]["errors_logged"], 0);
+}
+
+TEST_F(DesktopRun, ADamagedStoreComesBackFromItsNewestBackup) {
+    unlockLine(1);
+    const nlohmann::json kept = summary("--seconds 60");  // backup 1: line 1 only
+    const double coins = num(kept["prefs"]["CoinManager"]);
+    ASSERT_GT(coins, 100.0);
+    summary("--seconds 0.1");  // backup 2: the store after a minute of play
+    ASSERT_TRUE(fs::exists(dir / "backups" / "prefs-2.sqlite3"));
+    for (const char* suffix : {"-wal", "-shm"})
+        fs::remove(dir / (std::string("prefs.sqlite3") + suffix));
+    std::ofstream(dir / "prefs.sqlite3", std::ios::trunc | std::ios::binary) << "not a store";
+
+    const auto file = dir / "summary.json";
+    const e2e::RunResult r =
+        e2e::run("--headless " + data() + " --seconds 1 --summary " + file.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("restored the backup " + (dir / "backups" / "prefs-2.sqlite3").string()),
+              std::string::npos)
+        << r.out;
+    std::ifstream in(file);
+    const nlohmann::json s = nlohmann::json::parse(in);
+    // The store as the second run left it: its coins and line 1's machines.
+    EXPECT_NEAR(num(s["prefs"]["CoinManager"]), coins, 50.0);
+    EXPECT_EQ(s["prefs"]["Assembly1DoughUnlocked"], 1);
+    // One line only: the restore is an error the player should see in the log.
+    EXPECT_EQ(s["counters"]["errors_logged"], 1);
+}
+
+TEST_F(DesktopRun, TheSixthStartRemovesTheOldestBackup) {
+    for (int i = 0; i < 7; ++i) summary("--seconds 0.1");
+    std::vector<std::string> names;
+    for (auto& f : fs::directory_iterator(dir / "backups")) names.push_back(f.path().filename());
+    std::sort(names.begin(), names.end());
+    // The first start had nothing to copy; six copies made, five kept.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"prefs-2.sqlite3", "prefs-3.sqlite3", "prefs-4.sqlite3",
+                                        "prefs-5.sqlite3", "prefs-6.sqlite3"}));
+}
+
+}  // namespace
