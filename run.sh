@@ -14,8 +14,9 @@ PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev lib
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev libtweeny-dev nlohmann-json3-dev
   libsqlite3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth)
-# Only the tests need these: the economy report page is checked in a real browser.
-TEST_PACKAGES=(chromium)
+# Only the tests need these: the economy report page is checked in a real browser, the
+# installed desktop files by their validators.
+TEST_PACKAGES=(chromium desktop-file-utils appstream)
 # Only for ./run.sh fuzz: libFuzzer comes with clang's runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

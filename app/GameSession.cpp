@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/InstallPaths.h"
 #include "engine/core/SceneFile.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/Collider.h"
@@ -21,14 +22,10 @@
 #include "game/production/PizzaAssemblyLine.h"
 #include "game/production/StationStats.h"
 
-#ifndef SLICEWORK_ASSETS_DIR
-#define SLICEWORK_ASSETS_DIR "assets"
-#endif
-
 namespace {
 
 std::filesystem::path assetsDir(const Options& o) {
-    return o.assets.empty() ? std::filesystem::path(SLICEWORK_ASSETS_DIR) : o.assets;
+    return o.assets.empty() ? DefaultAssetsDir() : o.assets;
 }
 
 void removePrefsFiles(const std::filesystem::path& dir) {
@@ -49,6 +46,7 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
                                  ": " + ec.message());
     }
     eng::Log::openFile(options_.dataDir / "log.txt");
+    eng::Log::info("Assets from {}", resources_.assetsDir().string());
     // Before anything writes the store, and before --reset, so a reset can be undone too.
     eng::StoreBackups(options_.dataDir / "prefs.sqlite3", options_.dataDir / "backups").Run();
     if (options_.reset) {
