@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <cxxabi.h>
+#include <utility>
 
 #include <algorithm>
 #include <chrono>
@@ -478,8 +479,10 @@ void World::destroyNow(GameObject& go) {
         routines_.StopAllOf(c->handle());
         invokes_.CancelAllOf(c->handle());
     }
-    go.transform_.SetParent(nullptr, false);
+    // Marked first: detached from its parent, a child would otherwise count as an active root
+    // and wake up (OnEnable, a collider registering) just before it is freed.
     go.destroyed_ = true;
+    go.transform_.SetParent(nullptr, false);
     listsDirty_ = true;
     for (auto& c : go.components_) {
         updaters_.remove(*c);
@@ -571,6 +574,7 @@ void World::LoadSceneNow(int buildIndex) {
     if (prefs_) prefs_->Flush();
     unloadScene();
     tweens_->Clear();
+    if (auto f = std::exchange(afterSceneEnd_, nullptr)) f(*this);
     activeScene_ = buildIndex;
     if (!sceneLoader_) throw std::logic_error("No scene loader is set");
     sceneLoader_(*this, buildIndex);

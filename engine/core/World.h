@@ -124,11 +124,18 @@ class World {
     void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
     // Replaces the scene at the end of this frame; objects marked to survive stay.
     void LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+    // Runs f once after the current scene has ended (its OnDestroys ran) and before the next
+    // one loads: for changes to what the ending scene would store. One at a time; a later
+    // call replaces an earlier one.
+    void AfterSceneEnd(void (*f)(World&)) { afterSceneEnd_ = f; }
     // Replaces the scene now (start-up, tests).
     void LoadSceneNow(int buildIndex);
     // Quitting: ends the scene as a scene change does (every OnDestroy runs), then the objects
     // that survive scene changes, so what components store when they end is kept. Once only.
     void Close();
+    // A component asks the run to end after this frame (a menu's Quit); the runner decides.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     int activeScene() const { return activeScene_; }
 
     // The frame.
@@ -218,6 +225,8 @@ class World {
     std::vector<RecycledTree> recycled_;
     bool listsDirty_ = false;
     bool closed_ = false;
+    bool quitRequested_ = false;
+    void (*afterSceneEnd_)(World&) = nullptr;
     std::size_t firstTornDown_ =
         SIZE_MAX;  // lowest index in objects_ torn down since the last flush
     int loading_ = 0;

@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,30 @@ TEST_F(LifecycleTest, EnableAndDisableFollowActivationIncludingParents) {
         EXPECT_EQ(p.enabled, steps[i].enabled) << "step " << i;
         EXPECT_EQ(p.disabled, steps[i].disabled) << "step " << i;
         EXPECT_EQ(child.activeInHierarchy(), p.enabled > p.disabled) << "step " << i;
+    }
+}
+
+// Taken apart, a child leaves its parent; it must not wake up as a root on its way out (a
+// collider would register with physics and be freed while listed).
+TEST_F(LifecycleTest, ChildrenOfADestroyedObjectAreNotEnabledAgain) {
+    for (bool unload : {false, true}) {
+        SCOPED_TRACE(unload ? "scene unloaded" : "parent destroyed");
+        GameObject& parent = world.CreateObject("Parent");
+        GameObject& child = world.CreateObject("Child", &parent.transform());
+        Probe& p = child.AddComponent<Probe>();
+        const std::size_t physicsBefore = world.physics().colliderCount();
+        child.AddComponent<eng::Collider>();
+        ASSERT_EQ(world.physics().colliderCount(), physicsBefore + 1);
+        if (unload) {
+            world.setSceneLoader([](eng::World&, int) {});
+            world.LoadSceneNow(0);
+        } else {
+            world.Destroy(parent);
+            world.EndFrame();
+        }
+        EXPECT_EQ(p.enabled, 1);
+        EXPECT_EQ(p.disabled, 1);
+        EXPECT_EQ(world.physics().colliderCount(), physicsBefore);
     }
 }
 
