@@ -19,6 +19,7 @@
 #include "game/economy/UpdateButton.h"
 #include "game/presentation/GameSounds.h"
 #include "game/presentation/LogsSetting.h"
+#include "game/presentation/PauseMenu.h"
 #include "game/production/PizzaAssemblyLine.h"
 #include "game/production/StationStats.h"
 
@@ -119,6 +120,17 @@ void GameSession::Start() {
     LogsSetting::OnAfterSceneLoadRuntimeMethod(world_);
 }
 
+bool GameSession::Escape() {
+    for (const auto& o : world_.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (auto* menu = o->GetComponent<PauseMenu>()) {
+            menu->Escape();
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> GameSession::GameSceneObjectPaths() {
     awaitClips();
     world_.LoadSceneNow(1);
@@ -212,7 +224,8 @@ void GameSession::BeforeFrame() {
         ptr.axisMouseX = dragStep_ * eng::Pointer::kMouseXPerPixel;
         if (--dragFramesLeft_ == 0) releaseNext_ = true;
     }
-    const double now = world_.time().time;
+    // Seconds since launch: they run on while the player has paused the factory.
+    const double now = world_.time().unscaledTime;
     while (nextCommand_ < script_.size() && script_[nextCommand_].time <= now + 1e-9) {
         run(script_[nextCommand_++]);
     }

@@ -32,7 +32,10 @@ class GameSession {
     sdk::Sdks& sdks() { return *sdks_; }
     // A bot that plays through the same input as the script, after it, when the pointer is free.
     void SetAutoplay(std::unique_ptr<Autoplay> bot) { bot_ = std::move(bot); }
-    bool quitRequested() const { return quit_; }
+    eng::PreferenceStore& prefs() { return *prefs_; }
+    // Esc: the pause menu's step back, when the scene has one; false otherwise.
+    bool Escape();
+    bool quitRequested() const { return quit_ || world_.quitRequested(); }
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
     // Every preference key with its value.

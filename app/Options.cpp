@@ -118,6 +118,15 @@ ParseResult ParseOptions(int argc, char** argv) {
     std::string report;
     app.add_option("--report", report, "headless: write an economy report of the run into DIR")
         ->check(nonEmpty("a folder"));
+    bool fullscreen = false, windowed = false;
+    auto* fullscreenOpt =
+        app.add_flag("--fullscreen", fullscreen, "window client: fullscreen, for this run");
+    app.add_flag("--windowed", windowed, "window client: in a window, for this run")
+        ->excludes(fullscreenOpt);
+    float uiScale = 1.0f;
+    auto* uiScaleOpt =
+        app.add_option("--ui-scale", uiScale, "window client: UI scale (0.5 to 3), for this run")
+            ->check(CLI::Range(0.5f, 3.0f));
     app.footer(
         "Script lines (T is game seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
@@ -164,6 +173,14 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (secondsOpt->count() > 0) o.seconds = seconds;
     o.report = report;
+    if (fullscreen) o.fullscreen = true;
+    if (windowed) o.fullscreen = false;
+    if (uiScaleOpt->count() > 0) {
+        // Range checks let NaN through.
+        if (!std::isfinite(uiScale))
+            return {std::nullopt, 2, "slicework: --ui-scale: expected a number from 0.5 to 3\n"};
+        o.uiScale = uiScale;
+    }
     if (dataDirOpt->count() > 0) {
         std::error_code ec;
         if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {

@@ -26,6 +26,9 @@ struct Options {
     double clockShift = 0.0;
     std::string autoplay;          // a bot policy, empty for none
     std::filesystem::path report;  // economy report folder, empty for none
+    // Window settings for this run only; unset: the stored settings.
+    std::optional<bool> fullscreen;
+    std::optional<float> uiScale;
 };
 
 struct ParseResult {

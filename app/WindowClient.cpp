@@ -18,6 +18,7 @@ int RunWindowClient(GameSession&, const Options&) {
 #include "app/FramePhases.h"
 #include "app/ServiceOverlays.h"
 #include "app/StartupClock.h"
+#include "app/WindowSettings.h"
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
@@ -46,6 +47,8 @@ int RunWindowClient(GameSession& session, const Options& options) {
     eng::WindowOptions wo;
     // A capture run draws every frame: no throttling while Xvfb has no focus.
     wo.throttleWhenInactive = options.screenshot.empty();
+    WindowSettings settings(session.prefs(), options);
+    settings.Configure(wo);
     std::unique_ptr<eng::Window> window;
     try {
         window = std::make_unique<eng::Window>(wo);
@@ -53,6 +56,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
         std::fprintf(stderr, "slicework: no window (%s); run with --headless\n", e.what());
         return 1;
     }
+    settings.Opened(*window);
     int rc = 0;
     eng::World& world = session.world();
     eng::DeferredAudioBackend audio;
@@ -88,6 +92,9 @@ int RunWindowClient(GameSession& session, const Options& options) {
             if (ready(device)) audio.attach(eng::ReportSdlMixerAudio(device.get()));
             const eng::WindowInput& in = window->pollEvents();
             if (in.quitRequested) break;
+            // The pause menu where the scene has one; else (loading) Esc quits.
+            if (in.escapePressed && !session.Escape()) break;
+            settings.Frame(*window);
             eng::Pointer& ptr = world.pointer();
             // Before the script's taps, which count pixels on this size.
             ptr.screenSize = glm::vec2(in.widthPx, in.heightPx);
@@ -112,7 +119,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             eng::PressScreenButtons(world);
             startup.FrameStarting(world);
             world.Step(dt);
-            const bool done = options.seconds && world.time().time >= *options.seconds;
+            const bool done = options.seconds && world.time().unscaledTime >= *options.seconds;
             // Nothing on screen: the game goes on at its pace, the drawing waits.
             if (!window->visible() && options.screenshot.empty()) {
                 window->skipFrame();
@@ -153,6 +160,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
         }
         session.SetWindowFigures(phases.Summary(multisampled));
     }
+    settings.Closing(*window);
     // Before SDL's video goes: the device may still be opening.
     if (device.valid()) audio.attach(eng::ReportSdlMixerAudio(device.get()));
     world.setAudio(nullptr);

@@ -39,7 +39,8 @@ int runHeadless(GameSession& session, const Options& o, EconomyReport* report) {
     session.Start();
     const double limit = o.seconds.value_or(kDefaultSeconds);
     StartupClock startup;
-    while (!session.quitRequested() && world.time().time < limit - 1e-9) {
+    // Seconds since launch, which a paused factory does not stop.
+    while (!session.quitRequested() && world.time().unscaledTime < limit - 1e-9) {
         session.BeforeFrame();
         if (session.quitRequested()) break;
         eng::PressScreenButtons(world);

@@ -48,7 +48,7 @@ void AudioSource::Play() {
     looping_ = loop;
     startedAt_ = w.time().unscaledTime;
     length_ = c->length();
-    w.audio().play(voice_, *c, loop, volume);
+    w.audio().play(voice_, *c, loop, muted_ ? 0.0f : volume);
 }
 
 void AudioSource::Stop() {
@@ -64,7 +64,12 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::setVolume(float v) {
     volume = v;
-    if (voice_ >= 0) world().audio().setVolume(voice_, v);
+    if (voice_ >= 0) world().audio().setVolume(voice_, muted_ ? 0.0f : v);
+}
+
+void AudioSource::setMuted(bool m) {
+    muted_ = m;
+    if (voice_ >= 0) world().audio().setVolume(voice_, muted_ ? 0.0f : volume);
 }
 
 }  // namespace eng

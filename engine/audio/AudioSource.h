@@ -4,7 +4,8 @@
 // - A source is playing from Play() until the clip's length has passed on the world's unscaled
 //   clock, or, when `loop` was set at Play(), until Stop(). Every backend sees the same rule,
 //   so "already playing" decisions come out the same headless and with sound.
-// - `clip` and `loop` take effect at the next Play(); setVolume() at once.
+// - `clip` and `loop` take effect at the next Play(); setVolume() and setMuted() at once. A
+//   muted source plays as usual (isPlaying() is unchanged) at volume 0: a player's setting.
 // - Play() on a disabled source or an inactive object plays nothing; so does a clip name the
 //   bank lacks (logged once per source). Deactivating a source stops it.
 #include <string>
@@ -35,12 +36,15 @@ class AudioSource : public Component {
     // Assigning a name no longer than the previous one does not allocate.
     void setClip(std::string_view name) { clip = name; }
     void setVolume(float v);
+    void setMuted(bool m);
+    bool muted() const { return muted_; }
 
   private:
     int voice_ = -1;
     bool playing_ = false;
     bool looping_ = false;
     bool warned_ = false;
+    bool muted_ = false;
     double startedAt_ = 0.0;
     double length_ = 0.0;
 };

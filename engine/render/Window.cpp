@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -18,8 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kInactiveFrame = std::chrono::milliseconds(200);
-constexpr auto kCappedFrame = std::chrono::microseconds(16667);
+Clock::duration frameOf(int fps) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+}
 // Some drivers accept a swap interval yet never block (no display, hidden windows); a run of
 // frames faster than any real monitor means the sleep cap has to take over.
 constexpr auto kImplausiblyFast = std::chrono::milliseconds(3);
@@ -58,8 +60,7 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
         throw std::runtime_error("No OpenGL 3.3 window: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
-    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    setPacing(options.vsync ? 0 : options.frameCap, options.inactiveFps);
     Log::info("OpenGL {} on {}{}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               vsync_ ? "" : " (no vsync, capped by sleeping)");
@@ -121,6 +122,7 @@ const WindowInput& Window::pollEvents() {
     in.primaryPressed = in.primaryReleased = false;
     in.middlePressed = in.middleReleased = false;
     in.doubleClick = false;
+    in.escapePressed = false;
     in.wheel = 0.0f;
 
     int winW = 1, winH = 1;
@@ -187,7 +189,7 @@ const WindowInput& Window::pollEvents() {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE && !typing) in.quitRequested = true;
+                if (e.key.keysym.sym == SDLK_ESCAPE && !typing) in.escapePressed = true;
                 if (e.key.keysym.sym == SDLK_F11 ||
                     ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                      (e.key.keysym.mod & KMOD_ALT))) {
@@ -281,9 +283,9 @@ void Window::pace() {
     const auto spent = now - lastFrame_;
     Clock::duration minimum = Clock::duration::zero();
     if (throttle_ && (!input_.focused || !visible())) {
-        minimum = kInactiveFrame;
+        minimum = inactiveFrame_;
     } else if (!vsync_) {
-        minimum = kCappedFrame;
+        minimum = cappedFrame_;
     } else {
         fastFrames_ = spent < kImplausiblyFast ? fastFrames_ + 1 : 0;
         if (fastFrames_ >= kFastFramesBeforeCap) {
@@ -293,6 +295,33 @@ void Window::pace() {
     }
     if (spent < minimum) std::this_thread::sleep_for(minimum - spent);
     lastFrame_ = Clock::now();
+}
+
+void Window::setPacing(int frameCap, int inactiveFps) {
+    inactiveFrame_ = frameOf(std::max(1, inactiveFps));
+    cappedFrame_ = frameOf(frameCap > 0 ? frameCap : 60);
+    fastFrames_ = 0;
+    if (frameCap > 0) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+    } else {
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    }
+}
+
+void Window::setUiScale(float scale) {
+    ImGui::GetIO().FontGlobalScale = scale;
+}
+
+void Window::setFullscreen(bool on) {
+    if (on != fullscreen()) toggleFullscreen();
+}
+
+glm::ivec2 Window::windowedSize() const {
+    if (fullscreen()) return {windowedW_, windowedH_};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
 }
 
 void Window::toggleFullscreen() {

@@ -10,10 +10,10 @@
 //   loop (vsync, or about 60 fps without it, about 5 fps when unfocused, minimised or hidden);
 //   the caller must keep game time from a real clock, not from frame counts. While the window
 //   cannot be seen (!visible()), skipFrame() in place of drawing and endFrame() paces alike.
-// - Esc or closing the window asks to quit (Esc not while an ImGui text field has the keys);
-//   F11 or Alt+Enter toggles desktop fullscreen. The window itself is first made to cover the
-//   display, since an X server without a window manager resizes nothing for a fullscreen
-//   request, while SDL reports the display's size all the same.
+// - Closing the window asks to quit; Esc is reported (not while an ImGui text field has the
+//   keys) for the game to open its menu; F11 or Alt+Enter toggles desktop fullscreen. The window
+//   itself is first made to cover the display, since an X server without a window manager resizes
+//   nothing for a fullscreen request, while SDL reports the display's size all the same.
 // - widthPx/heightPx are the drawable's size, read every frame and on every size change; the
 //   pointer mapping follows them.
 // - Anything made with GL (Renderer, textures) must be destroyed before the Window.
@@ -41,6 +41,7 @@ struct WindowInput {
     bool middleReleased = false;
     float wheel = 0.0f;           // notches this frame, positive away from the user
     bool doubleClick = false;     // the primary press this frame was the second of a double click
+    bool escapePressed = false;   // this frame
     bool uiWantsPointer = false;  // ImGui is under the pointer: the game should not take clicks
     int widthPx = 0;
     int heightPx = 0;
@@ -58,6 +59,8 @@ struct WindowOptions {
     // Labels are drawn scaled from this size; big enough that headline text stays crisp.
     float labelFontSize = 64.0f;
     bool vsync = true;
+    int frameCap = 60;    // frames per second when vsync is off
+    int inactiveFps = 5;  // while unfocused, minimised or hidden
     // Off for capture runs, where every frame should be drawn at full speed.
     bool throttleWhenInactive = true;
 };
@@ -86,7 +89,15 @@ class Window {
     bool visible() const;
 
     void toggleFullscreen();
+    void setFullscreen(bool on);
     bool fullscreen() const;
+    // Points of the window when not fullscreen (what it goes back to).
+    glm::ivec2 windowedSize() const;
+    // frameCap 0: vsync (sleeping to 60 fps where swaps do not wait); else that many frames a
+    // second by sleeping. inactiveFps while unfocused, minimised or hidden.
+    void setPacing(int frameCap, int inactiveFps);
+    // Scales the screen UI drawn with ImGui (overlays, notices): for HiDPI screens.
+    void setUiScale(float scale);
     bool vsyncActive() const { return vsync_; }
     // Of the last frame: the GUI pass's draw calls, and the time the swap itself took.
     int uiDrawCalls() const { return uiDrawCalls_; }
@@ -115,6 +126,8 @@ class Window {
     int fastFrames_ = 0;
     int uiDrawCalls_ = 0;
     double swapSeconds_ = 0;
+    std::chrono::steady_clock::duration cappedFrame_{};
+    std::chrono::steady_clock::duration inactiveFrame_{};
     ImFont* labelFont_ = nullptr;
     WindowInput input_;
     std::chrono::steady_clock::time_point lastFrame_{};  // none before the first frame

@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class Label;
+
 class Button : public Component {
   public:
     bool interactable = true;
@@ -19,6 +21,8 @@ class Button : public Component {
     void AddListener(Callback c) { onClick.push_back(c); }
     // Returns false when the press was refused (hidden or not interactable).
     bool Press();
+    // The label on the button's object or a direct child of it, shown or not; null if none.
+    Label* label() const;
 };
 
 }  // namespace eng

@@ -5,8 +5,11 @@
 #include "game/presentation/LogConsole.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/Particle_data.h"
+#include "game/presentation/PauseMenu.h"
+#include "game/presentation/SettingsMenu.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SoundsData.h"
+#include "game/presentation/StatisticsPanel.h"
 
 template <>
 struct eng::RecordFields<SoundsData> {
@@ -34,4 +37,31 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
     r.add<ParticleManager>("ParticleManager").field("particles", &ParticleManager::particles);
     r.add<FPSLabel>("FPSLabel");
     r.add<LogConsole>("LogConsole").field("maxLines", &LogConsole::maxLines);
+    r.add<PauseMenu>("PauseMenu")
+        .field("openButton", &PauseMenu::openButton)
+        .field("menu", &PauseMenu::menu)
+        .field("resumeButton", &PauseMenu::resumeButton)
+        .field("pauseButton", &PauseMenu::pauseButton)
+        .field("settingsButton", &PauseMenu::settingsButton)
+        .field("statisticsButton", &PauseMenu::statisticsButton)
+        .field("quitButton", &PauseMenu::quitButton)
+        .field("settingsPanel", &PauseMenu::settingsPanel)
+        .field("settingsBack", &PauseMenu::settingsBack)
+        .field("statisticsPanel", &PauseMenu::statisticsPanel)
+        .field("statisticsBack", &PauseMenu::statisticsBack);
+    r.add<SettingsMenu>("SettingsMenu")
+        .field("panel", &SettingsMenu::panel)
+        .field("musicButton", &SettingsMenu::musicButton)
+        .field("effectsButton", &SettingsMenu::effectsButton)
+        .field("fullscreenButton", &SettingsMenu::fullscreenButton)
+        .field("frameCapButton", &SettingsMenu::frameCapButton)
+        .field("lowLoadButton", &SettingsMenu::lowLoadButton)
+        .field("uiScaleButton", &SettingsMenu::uiScaleButton)
+        .field("resetButton", &SettingsMenu::resetButton)
+        .field("resetConfirm", &SettingsMenu::resetConfirm)
+        .field("confirmResetButton", &SettingsMenu::confirmResetButton)
+        .field("cancelResetButton", &SettingsMenu::cancelResetButton);
+    r.add<StatisticsPanel>("StatisticsPanel")
+        .field("statistics", &StatisticsPanel::statistics)
+        .field("lines", &StatisticsPanel::lines);
 }

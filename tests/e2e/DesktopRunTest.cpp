@@ -91,3 +91,94 @@ TEST_F(DesktopRun, TheSixthStartRemovesTheOldestBackup) {
 }
 
 }  // namespace
+
+namespace {
+
+using DesktopRun = e2e::BinaryRun;
+
+TEST_F(DesktopRun, SettingsChosenInThePanelAreKeptForTheNextStart) {
+    const nlohmann::json first = summary("--seconds 8 --script " + script(R"(1 click UI/MenuButton
+2 click UI/PauseMenu/Settings
+3 click UI/SettingsPanel/Music
+3.5 click UI/SettingsPanel/FrameRate
+4 click UI/SettingsPanel/FrameRate
+4.5 click UI/SettingsPanel/LowLoad
+5 click UI/SettingsPanel/UiScale
+5.5 click UI/SettingsPanel/Display
+)"));
+    const auto& p = first["prefs"];
+    EXPECT_EQ(p["SettingsMusicOff"], 1);
+    EXPECT_EQ(p["SettingsEffectsOff"], 0);
+    EXPECT_EQ(p["SettingsFrameCap"], 0);  // 60, 30, then vsync
+    EXPECT_EQ(p["SettingsLowLoad"], 1);
+    EXPECT_DOUBLE_EQ(p["SettingsUiScale"].get<double>(), 1.25);
+    EXPECT_EQ(p["SettingsFullscreen"], 1);
+    // The game's own sound control is another setting: untouched.
+    EXPECT_EQ(p["bgSound"], 0);
+    EXPECT_EQ(p["SFXSound"], 0);
+
+    const nlohmann::json again = summary("--seconds 3 --script " + script(R"(1 click UI/MenuButton
+2 click UI/PauseMenu/Settings
+)"));
+    const auto& l = again["labels"];
+    EXPECT_EQ(l["UI/SettingsPanel/Music/Label"], "Music: off");
+    EXPECT_EQ(l["UI/SettingsPanel/Effects/Label"], "Effects: on");
+    EXPECT_EQ(l["UI/SettingsPanel/FrameRate/Label"], "Frame rate: vsync");
+    EXPECT_EQ(l["UI/SettingsPanel/LowLoad/Label"], "Low load when unfocused: on");
+    EXPECT_EQ(l["UI/SettingsPanel/UiScale/Label"], "UI scale: 125%");
+    EXPECT_EQ(l["UI/SettingsPanel/Display/Label"], "Display: fullscreen");
+    EXPECT_EQ(again["counters"]["errors_logged"], 0);
+}
+
+TEST_F(DesktopRun, QuitInThePauseMenuEndsTheRunAndSaves) {
+    unlockLine(1);
+    const nlohmann::json s = summary("--seconds 600 --script " + script(R"(120 click UI/MenuButton
+121 click UI/PauseMenu/Quit
+)"));
+    EXPECT_NEAR(s["game_seconds"].get<double>(), 121.0, 0.05);
+    // What the scene's end stores is in the file: the balance as the summary saw it.
+    eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+    EXPECT_NEAR(prefs.GetDouble("CoinManager"), s["coins"].get<double>(), 1e-6);
+    EXPECT_GT(prefs.GetDouble("CoinManager"), 100.0);
+    EXPECT_NEAR(prefs.GetDouble("StatsPlaySeconds"), 121.0, 0.05);
+}
+
+TEST_F(DesktopRun, TheFactoryRunsBehindTheMenuUnlessPaused) {
+    unlockLine(1);
+    // Open for ten seconds, then paused for ten, then closed: twenty of thirty seconds played.
+    const nlohmann::json s = summary("--seconds 30 --script " + script(R"(5 click UI/MenuButton
+15 click UI/PauseMenu/Pause
+25 click UI/PauseMenu/Resume
+)"));
+    EXPECT_NEAR(s["game_seconds"].get<double>(), 20.0, 0.05);
+    EXPECT_EQ(s["labels"]["UI/PauseMenu/Pause/Label"], "Factory: running");
+    EXPECT_EQ(s["buttons"]["UI/PauseMenu/Resume"]["active"], false);
+}
+
+TEST_F(DesktopRun, ResetProgressAsksFirstAndKeepsSettingsAndStatistics) {
+    unlockLine(1);
+    const std::string open = "1 click UI/MenuButton\n2 click UI/PauseMenu/Settings\n";
+    // Asked, then declined: nothing changes.
+    const nlohmann::json kept = summary(
+        "--seconds 60 --script " +
+        script(open + "3 click UI/SettingsPanel/Music\n4 click UI/SettingsPanel/Reset\n5 click "
+                      "UI/SettingsPanel/ResetConfirm/No\n"));
+    EXPECT_EQ(kept["prefs"]["Assembly1DoughUnlocked"], 1);
+    EXPECT_EQ(kept["buttons"]["UI/SettingsPanel/Reset"]["active"], true);
+    const double played = kept["prefs"]["StatsPlaySeconds"].get<double>();
+
+    // Asked, then confirmed: the factory starts over as on a first start.
+    const nlohmann::json reset = summary(
+        "--seconds 30 --script " +
+        script(open +
+               "4 click UI/SettingsPanel/Reset\n5 click UI/SettingsPanel/ResetConfirm/Yes\n"));
+    const auto& p = reset["prefs"];
+    EXPECT_FALSE(p.contains("Assembly1DoughUnlocked"));
+    EXPECT_NEAR(reset["coins"].get<double>(), 100.0, 1e-6);
+    EXPECT_EQ(reset["buttons"]["Factory/Assembly1/Buttons/DoughUnlock"]["active"], true);
+    EXPECT_EQ(p["SettingsMusicOff"], 1);
+    EXPECT_GT(p["StatsPlaySeconds"].get<double>(), played + 25.0);
+    EXPECT_EQ(reset["counters"]["errors_logged"], 0);
+}
+
+}  // namespace

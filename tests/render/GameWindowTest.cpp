@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/PreferenceStore.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -248,6 +250,47 @@ TEST(GameWindow, AClickOnTheDrawnUnlockButtonBuildsTheMachine) {
         }
     }
     EXPECT_GT(changed, area / 10);
+    std::filesystem::remove_all(dir);
+}
+
+// The stored window settings open the window; --windowed and --fullscreen win for their run
+// without being stored. The picture's size tells the window's: Xvfb's screen is 1280 x 1024.
+TEST(GameWindow, StoredDisplaySettingsAndTheOptionsThatWinForOneRun) {
+    std::random_device rd;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("slicework-window-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    {
+        eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+        prefs.SetInt("SettingsWindowWidth", 600);
+        prefs.SetInt("SettingsWindowHeight", 700);
+        prefs.SetInt("SettingsFullscreen", 1);
+    }
+    const auto shot = dir / "shot.png";
+    auto sizeOf = [&](const std::string& args) {
+        const std::string cmd = std::string(SLICEWORK_BINARY) + " --seconds 1 --data-dir " +
+                                dir.string() + " --screenshot " + shot.string() + " " + args +
+                                " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        int w = 0, h = 0, n = 0;
+        EXPECT_EQ(stbi_info(shot.c_str(), &w, &h, &n), 1);
+        return std::pair{w, h};
+    };
+    auto stored = [&](const char* key) {
+        eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+        return prefs.GetInt(key, -1);
+    };
+    EXPECT_EQ(sizeOf(""), (std::pair{1280, 1024}));
+    EXPECT_EQ(sizeOf("--windowed"), (std::pair{600, 700}));
+    EXPECT_EQ(stored("SettingsFullscreen"), 1) << "an option is for its run only";
+    {
+        eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+        prefs.SetInt("SettingsFullscreen", 0);
+    }
+    EXPECT_EQ(sizeOf(""), (std::pair{600, 700}));
+    EXPECT_EQ(sizeOf("--fullscreen"), (std::pair{1280, 1024}));
+    EXPECT_EQ(stored("SettingsFullscreen"), 0);
+    EXPECT_EQ(stored("SettingsWindowWidth"), 600) << "the window's size is kept";
     std::filesystem::remove_all(dir);
 }
 #endif

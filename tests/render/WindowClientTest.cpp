@@ -393,7 +393,7 @@ TEST_F(WindowClient, PointerHasItsOriginBottomLeftAndButtonsGiveEdges) {
     EXPECT_TRUE(window->pollEvents().middleReleased);
 }
 
-TEST_F(WindowClient, EscapeAndWindowCloseRequestQuit) {
+TEST_F(WindowClient, EscapeIsReportedOnceAndWindowCloseRequestsQuit) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.windowID = SDL_GetWindowID(window->sdlWindow());
@@ -401,13 +401,17 @@ TEST_F(WindowClient, EscapeAndWindowCloseRequestQuit) {
     key.key.keysym.sym = SDLK_ESCAPE;
     key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
     push(key);
+    const eng::WindowInput& in = window->pollEvents();
+    // Esc opens the game's menu; it no longer quits by itself.
+    EXPECT_TRUE(in.escapePressed);
+    EXPECT_FALSE(in.quitRequested);
+    EXPECT_FALSE(window->pollEvents().escapePressed) << "one press, one frame";
+
+    push(windowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_TRUE(window->pollEvents().quitRequested);
     EXPECT_TRUE(window->pollEvents().quitRequested) << "a request must not vanish unseen";
     window->cancelQuit();
     EXPECT_FALSE(window->pollEvents().quitRequested);
-
-    push(windowEvent(SDL_WINDOWEVENT_CLOSE));
-    EXPECT_TRUE(window->pollEvents().quitRequested);
 }
 
 // A bare X server resizes no window for a fullscreen request: the picture must still fill the

@@ -1,0 +1,85 @@
+#include "game/presentation/PauseMenu.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Label.h"
+
+void PauseMenu::Start() {
+    using eng::Callback;
+    if (openButton) openButton->AddListener(Callback::member<&PauseMenu::Toggle>(this));
+    resumeButton->AddListener(Callback::member<&PauseMenu::Resume>(this));
+    pauseButton->AddListener(Callback::member<&PauseMenu::TogglePause>(this));
+    settingsButton->AddListener(Callback::member<&PauseMenu::ShowSettings>(this));
+    statisticsButton->AddListener(Callback::member<&PauseMenu::ShowStatistics>(this));
+    quitButton->AddListener(Callback::member<&PauseMenu::Quit>(this));
+    settingsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
+    statisticsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
+    showOnly(nullptr);
+    setPaused(false);
+}
+
+void PauseMenu::OnDestroy() {
+    // A scene loaded behind a paused menu must not start frozen.
+    if (paused_) world().time().timeScale = 1.0;
+}
+
+bool PauseMenu::open() const {
+    for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel})
+        if (const eng::GameObject* p = panel->tryGet(); p && p->activeSelf()) return true;
+    return false;
+}
+
+void PauseMenu::showOnly(eng::GameObject* shown) {
+    for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel}) {
+        eng::GameObject* p = panel->tryGet();
+        if (p && p->activeSelf() != (p == shown)) p->SetActive(p == shown);
+    }
+}
+
+void PauseMenu::Escape() {
+    if (!open()) {
+        showOnly(menu.get());
+    } else if (menu->activeSelf()) {
+        Resume();
+    } else {
+        BackToMenu();
+    }
+}
+
+void PauseMenu::Toggle() {
+    if (open())
+        Resume();
+    else
+        showOnly(menu.get());
+}
+
+void PauseMenu::Resume() {
+    showOnly(nullptr);
+    setPaused(false);
+}
+
+void PauseMenu::TogglePause() {
+    setPaused(!paused_);
+}
+
+void PauseMenu::setPaused(bool paused) {
+    paused_ = paused;
+    world().time().timeScale = paused ? 0.0 : 1.0;
+    if (eng::Label* label = pauseButton->label())
+        label->text.assign(paused ? "Factory: paused" : "Factory: running");
+}
+
+void PauseMenu::ShowSettings() {
+    showOnly(settingsPanel.get());
+}
+
+void PauseMenu::ShowStatistics() {
+    showOnly(statisticsPanel.get());
+}
+
+void PauseMenu::BackToMenu() {
+    showOnly(menu.get());
+}
+
+void PauseMenu::Quit() {
+    world().RequestQuit();
+}

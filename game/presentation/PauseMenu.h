@@ -1,0 +1,46 @@
+#pragma once
+// The pause menu (Esc in the window, or its on-screen button): Resume, Settings, Statistics,
+// Quit, and a switch that pauses the factory. The factory keeps running behind the menu unless
+// that switch is on; closing the menu (Resume, Esc again, the button) always lets it run again.
+// - Settings and Statistics show their panel in place of the menu; a panel's back button (or
+//   Esc) returns to the menu.
+// - Quit asks the run to end; the runner then ends the scene and saves, as closing the window.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+
+class PauseMenu : public eng::Component {
+  public:
+    eng::Ref<eng::Button> openButton;
+    eng::Ref<eng::GameObject> menu;
+    eng::Ref<eng::Button> resumeButton;
+    eng::Ref<eng::Button> pauseButton;
+    eng::Ref<eng::Button> settingsButton;
+    eng::Ref<eng::Button> statisticsButton;
+    eng::Ref<eng::Button> quitButton;
+    eng::Ref<eng::GameObject> settingsPanel;
+    eng::Ref<eng::Button> settingsBack;
+    eng::Ref<eng::GameObject> statisticsPanel;
+    eng::Ref<eng::Button> statisticsBack;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Esc: opens the menu, or goes one step back (a panel to the menu, the menu to the game).
+    void Escape();
+    void Toggle();
+    void Resume();
+    void TogglePause();
+    void ShowSettings();
+    void ShowStatistics();
+    void BackToMenu();
+    void Quit();
+
+    bool open() const;
+    bool factoryPaused() const { return paused_; }
+
+  private:
+    void setPaused(bool paused);
+    void showOnly(eng::GameObject* shown);
+    bool paused_ = false;
+};
