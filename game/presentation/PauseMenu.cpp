@@ -1,7 +1,9 @@
 #include "game/presentation/PauseMenu.h"
 
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScreenHit.h"
 
 void PauseMenu::Start() {
     using eng::Callback;
@@ -13,8 +15,26 @@ void PauseMenu::Start() {
     quitButton->AddListener(Callback::member<&PauseMenu::Quit>(this));
     settingsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
     statisticsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
+    for (auto& close : closeButtons) close->AddListener(Callback::member<&PauseMenu::Resume>(this));
     showOnly(nullptr);
     setPaused(false);
+}
+
+void PauseMenu::Update() {
+    const eng::Pointer& p = world().pointer();
+    if (!p.released || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f || !open()) return;
+    if (switchedFrame_ == world().time().frameCount) return;
+    const glm::vec2 at = p.position / p.screenSize;
+    // The menu button closes it by itself.
+    if (openButton && eng::ScreenRect{openButton->screenMin, openButton->screenMax}.contains(at))
+        return;
+    for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel}) {
+        const eng::GameObject* shown = panel->tryGet();
+        if (!shown || !shown->activeSelf()) continue;
+        const auto* image = shown->GetComponent<eng::Image>();
+        if (image && !eng::ImageScreenRect(*image).contains(at)) Resume();
+        return;
+    }
 }
 
 void PauseMenu::OnDestroy() {
@@ -29,6 +49,7 @@ bool PauseMenu::open() const {
 }
 
 void PauseMenu::showOnly(eng::GameObject* shown) {
+    switchedFrame_ = world().time().frameCount;
     for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel}) {
         eng::GameObject* p = panel->tryGet();
         if (p && p->activeSelf() != (p == shown)) p->SetActive(p == shown);

@@ -4,7 +4,12 @@
 // that switch is on; closing the menu (Resume, Esc again, the button) always lets it run again.
 // - Settings and Statistics show their panel in place of the menu; a panel's back button (or
 //   Esc) returns to the menu.
+// - As the delivery menu: each panel's close control, or a press outside the shown panel,
+//   closes the menu (and resumes the factory).
 // - Quit asks the run to end; the runner then ends the scene and saves, as closing the window.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -22,8 +27,10 @@ class PauseMenu : public eng::Component {
     eng::Ref<eng::Button> settingsBack;
     eng::Ref<eng::GameObject> statisticsPanel;
     eng::Ref<eng::Button> statisticsBack;
+    std::vector<eng::Ref<eng::Button>> closeButtons;
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Esc: opens the menu, or goes one step back (a panel to the menu, the menu to the game).
@@ -43,4 +50,6 @@ class PauseMenu : public eng::Component {
     void setPaused(bool paused);
     void showOnly(eng::GameObject* shown);
     bool paused_ = false;
+    // A button of the menu that switched panels this frame was pressed inside the old one.
+    std::int64_t switchedFrame_ = -1;
 };

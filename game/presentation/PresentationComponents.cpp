@@ -48,7 +48,8 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
         .field("settingsPanel", &PauseMenu::settingsPanel)
         .field("settingsBack", &PauseMenu::settingsBack)
         .field("statisticsPanel", &PauseMenu::statisticsPanel)
-        .field("statisticsBack", &PauseMenu::statisticsBack);
+        .field("statisticsBack", &PauseMenu::statisticsBack)
+        .field("closeButtons", &PauseMenu::closeButtons);
     r.add<SettingsMenu>("SettingsMenu")
         .field("panel", &SettingsMenu::panel)
         .field("musicButton", &SettingsMenu::musicButton)

@@ -31,7 +31,9 @@ TEST_F(DesktopRun, StatisticsFollowTheRunCountersAndAddUpOverRuns) {
     // Each load is at least one box; the boy's loads hold every box delivered.
     EXPECT_GE(st["boxes_delivered"].get<int>(), st["deliveries"].get<int>());
     EXPECT_LE(st["boxes_delivered"].get<int>(), c["boxes_landed"].get<int>());
-    EXPECT_NEAR(num(st["play_seconds"]), 320.0, 0.1);
+    // Play time runs with the game scene, after the loading bar.
+    EXPECT_LE(num(st["play_seconds"]), 320.0);
+    EXPECT_GT(num(st["play_seconds"]), 318.0);
     EXPECT_GT(num(st["best_revenue_per_sec"]), 0.0);
     EXPECT_GE(num(st["best_revenue_per_sec"]), num(first["revenue_per_sec"]));
     EXPECT_EQ(st["videos_watched"], 0);
@@ -47,7 +49,9 @@ TEST_F(DesktopRun, StatisticsFollowTheRunCountersAndAddUpOverRuns) {
     EXPECT_EQ(
         st2["deliveries"].get<int>(),
         static_cast<int>(num(first["prefs"]["StatsDeliveries"])) + c2["deliveries"].get<int>());
-    EXPECT_NEAR(num(st2["play_seconds"]), num(first["prefs"]["StatsPlaySeconds"]) + 100.0, 0.1);
+    const double before = num(first["prefs"]["StatsPlaySeconds"]);
+    EXPECT_LE(num(st2["play_seconds"]), before + 100.0);
+    EXPECT_GT(num(st2["play_seconds"]), before + 98.0);
     EXPECT_DOUBLE_EQ(num(st2["coins_spent"]), num(st["coins_spent"]));
     EXPECT_EQ(second["counters"]["errors_logged"], 0);
 }
@@ -97,14 +101,14 @@ namespace {
 using DesktopRun = e2e::BinaryRun;
 
 TEST_F(DesktopRun, SettingsChosenInThePanelAreKeptForTheNextStart) {
-    const nlohmann::json first = summary("--seconds 8 --script " + script(R"(1 click UI/MenuButton
-2 click UI/PauseMenu/Settings
-3 click UI/SettingsPanel/Music
-3.5 click UI/SettingsPanel/FrameRate
-4 click UI/SettingsPanel/FrameRate
-4.5 click UI/SettingsPanel/LowLoad
-5 click UI/SettingsPanel/UiScale
-5.5 click UI/SettingsPanel/Display
+    const nlohmann::json first = summary("--seconds 8 --script " + script(R"(3 click UI/MenuButton
+4 click UI/PauseMenu/Settings
+5 click UI/SettingsPanel/Music
+5.5 click UI/SettingsPanel/FrameRate
+6 click UI/SettingsPanel/FrameRate
+6.5 click UI/SettingsPanel/LowLoad
+7 click UI/SettingsPanel/UiScale
+7.5 click UI/SettingsPanel/Display
 )"));
     const auto& p = first["prefs"];
     EXPECT_EQ(p["SettingsMusicOff"], 1);
@@ -117,8 +121,8 @@ TEST_F(DesktopRun, SettingsChosenInThePanelAreKeptForTheNextStart) {
     EXPECT_EQ(p["bgSound"], 0);
     EXPECT_EQ(p["SFXSound"], 0);
 
-    const nlohmann::json again = summary("--seconds 3 --script " + script(R"(1 click UI/MenuButton
-2 click UI/PauseMenu/Settings
+    const nlohmann::json again = summary("--seconds 5 --script " + script(R"(3 click UI/MenuButton
+4 click UI/PauseMenu/Settings
 )"));
     const auto& l = again["labels"];
     EXPECT_EQ(l["UI/SettingsPanel/Music/Label"], "Music: off");
@@ -140,7 +144,8 @@ TEST_F(DesktopRun, QuitInThePauseMenuEndsTheRunAndSaves) {
     eng::PreferenceStore prefs(dir / "prefs.sqlite3");
     EXPECT_NEAR(prefs.GetDouble("CoinManager"), s["coins"].get<double>(), 1e-6);
     EXPECT_GT(prefs.GetDouble("CoinManager"), 100.0);
-    EXPECT_NEAR(prefs.GetDouble("StatsPlaySeconds"), 121.0, 0.05);
+    EXPECT_LE(prefs.GetDouble("StatsPlaySeconds"), 121.0);
+    EXPECT_GT(prefs.GetDouble("StatsPlaySeconds"), 119.0);
 }
 
 TEST_F(DesktopRun, TheFactoryRunsBehindTheMenuUnlessPaused) {
@@ -157,11 +162,11 @@ TEST_F(DesktopRun, TheFactoryRunsBehindTheMenuUnlessPaused) {
 
 TEST_F(DesktopRun, ResetProgressAsksFirstAndKeepsSettingsAndStatistics) {
     unlockLine(1);
-    const std::string open = "1 click UI/MenuButton\n2 click UI/PauseMenu/Settings\n";
+    const std::string open = "3 click UI/MenuButton\n4 click UI/PauseMenu/Settings\n";
     // Asked, then declined: nothing changes.
     const nlohmann::json kept = summary(
         "--seconds 60 --script " +
-        script(open + "3 click UI/SettingsPanel/Music\n4 click UI/SettingsPanel/Reset\n5 click "
+        script(open + "5 click UI/SettingsPanel/Music\n6 click UI/SettingsPanel/Reset\n7 click "
                       "UI/SettingsPanel/ResetConfirm/No\n"));
     EXPECT_EQ(kept["prefs"]["Assembly1DoughUnlocked"], 1);
     EXPECT_EQ(kept["buttons"]["UI/SettingsPanel/Reset"]["active"], true);
@@ -171,7 +176,7 @@ TEST_F(DesktopRun, ResetProgressAsksFirstAndKeepsSettingsAndStatistics) {
     const nlohmann::json reset = summary(
         "--seconds 30 --script " +
         script(open +
-               "4 click UI/SettingsPanel/Reset\n5 click UI/SettingsPanel/ResetConfirm/Yes\n"));
+               "6 click UI/SettingsPanel/Reset\n7 click UI/SettingsPanel/ResetConfirm/Yes\n"));
     const auto& p = reset["prefs"];
     EXPECT_FALSE(p.contains("Assembly1DoughUnlocked"));
     EXPECT_NEAR(reset["coins"].get<double>(), 100.0, 1e-6);
