@@ -70,6 +70,23 @@ TEST_F(AudioSourceTest, PlayRestartsFromTheStartAndCutsWhatPlayed) {
     EXPECT_FLOAT_EQ(backend.calls[1].volume, 0.5f);
 }
 
+// A player's mute: the source plays on as before (isPlaying, voices) at volume 0, at once and at
+// the next Play, and comes back at its own volume.
+TEST_F(AudioSourceTest, MutedSourcesPlaySilentlyAndComeBackAtTheirVolume) {
+    once->Play();
+    once->setMuted(true);
+    EXPECT_EQ(backend.calls.back().what, "volume");
+    EXPECT_FLOAT_EQ(backend.calls.back().volume, 0.0f);
+    EXPECT_TRUE(once->isPlaying());
+    once->Play();
+    EXPECT_EQ(backend.calls.back().what, "play");
+    EXPECT_FLOAT_EQ(backend.calls.back().volume, 0.0f);
+    once->setVolume(0.8f);  // a designer's change while muted stays silent
+    EXPECT_FLOAT_EQ(backend.calls.back().volume, 0.0f);
+    once->setMuted(false);
+    EXPECT_FLOAT_EQ(backend.calls.back().volume, 0.8f);
+}
+
 TEST_F(AudioSourceTest, LoopPlaysUntilStopped) {
     AudioSource& loop = source("Loop");
     loop.Play();
