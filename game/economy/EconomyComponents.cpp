@@ -17,9 +17,11 @@
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
 #include "game/economy/UpgradeEffect.h"
+#include "game/rewards/TimeGenerator.h"
 
 void RegisterEconomyComponents(eng::ComponentRegistry& r) {
-    r.add<PlayStatistics>("PlayStatistics");
+    r.add<PlayStatistics>("PlayStatistics")
+        .field("closedTimeReward", &PlayStatistics::closedTimeReward);
     r.add<UnlockButton>("UnlockButton")
         .field("unlockWithVideo", &UnlockButton::unlockWithVideo)
         .field("watchVideoIcon", &UnlockButton::watchVideoIcon)

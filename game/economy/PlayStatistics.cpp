@@ -7,6 +7,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/delivery/Delivered.h"
 #include "game/economy/CoinManager.h"
+#include "game/rewards/TimeGenerator.h"
 #include "game/services/RewardedAdManager.h"
 
 namespace {
@@ -90,12 +91,9 @@ void PlayStatistics::Refresh() {
         totals_.videosWatched +=
             gain(videos_, ads->handle(), double(ads->rewardsReceived()), false);
     }
-    store();
-}
-
-void PlayStatistics::AddTimeAwayPaid(double seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0.0) return;
-    totals_.timeAwayPaidSeconds += seconds;
+    if (const TimeGenerator* away = closedTimeReward.tryGet()) {
+        totals_.timeAwayPaidSeconds += gain(away_, away->handle(), away->paidSeconds(), true);
+    }
     store();
 }
 

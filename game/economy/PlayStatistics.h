@@ -1,11 +1,12 @@
 #pragma once
 // The player's statistics over every run, kept in the preference store under keys of their
 // own ("Stats..."; no other component reads or writes them):
-// - play time (real seconds the game scene ran), time away paid for (AddTimeAwayPaid, by the
-//   closed-time reward), coins earned and spent, pizzas made by kind (boxes landed at the hub),
-//   boxes delivered and deliveries (by the boy), videos watched to their reward, and the best
-//   revenue per second seen.
-// - It reads the run counters of CoinManager, Delivered and RewardedAdManager and adds what
+// - play time (real seconds the game scene ran), time away paid for (the minutes the
+//   closed-time reward paid, from `closedTimeReward`), coins earned and spent, pizzas made by kind
+//   (boxes landed at the hub), boxes delivered and deliveries (by the boy), videos watched to their
+//   reward, and the best revenue per second seen.
+// - It reads the run counters of CoinManager, Delivered, RewardedAdManager and the closed-time
+//   reward (TimeGenerator) and adds what
 //   they gained since it last looked; it changes nothing the game does. Refresh() looks now
 //   (every Update, at OnDestroy, and for a summary).
 // - Amounts and counts are stored as the store's float kind: a count stays exact far past
@@ -19,6 +20,7 @@
 namespace eng {
 class PreferenceStore;
 }
+class TimeGenerator;
 
 class PlayStatistics : public eng::Component {
   public:
@@ -33,6 +35,8 @@ class PlayStatistics : public eng::Component {
         double videosWatched = 0.0;
         double bestRevenuePerSec = 0.0;
     };
+    eng::Ref<TimeGenerator> closedTimeReward;  // optional
+
     static constexpr const char* kPizzaKeys[4] = {"StatsPizzasRound", "StatsPizzasSquare",
                                                   "StatsPizzasHeart", "StatsPizzasStar"};
 
@@ -41,8 +45,6 @@ class PlayStatistics : public eng::Component {
     void OnDestroy() override;
 
     void Refresh();
-    // Seconds of closed time that a reward has just paid for.
-    void AddTimeAwayPaid(double seconds);
     const Totals& totals() const { return totals_; }
 
     // The totals as stored (what Refresh last wrote); zeros for a store without them.
@@ -61,6 +63,6 @@ class PlayStatistics : public eng::Component {
     void store();
 
     Totals totals_;
-    Watch credited_, spent_, delivered_, trips_, videos_;
+    Watch credited_, spent_, delivered_, trips_, videos_, away_;
     std::array<Watch, 4> landed_{};
 };

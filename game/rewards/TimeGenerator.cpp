@@ -53,6 +53,7 @@ void TimeGenerator::ComputeReward() {
     int m = closed.minutes;
     if (m < 1) return;
     m = std::min(m, kMaxMinutes);
+    offeredMinutes_ = m;
     reward = static_cast<float>(m) * CoinManager::instance->revenuePerSec;
     if (reward <= 0.0f) reward = kRewardWithoutRevenue;
     SetRewardAnd2xRewardText(reward);
@@ -144,10 +145,12 @@ void TimeGenerator::RewardOnSuccess2x() {
 
 void TimeGenerator::OnCoinAnimate() {
     CoinManager::instance->AddCoin(reward);
+    paidSeconds_ += 60.0 * offeredMinutes_;
     eng::Log::info("Closed-time reward: {} coins credited", reward);
 }
 
 void TimeGenerator::OnCoinAnimate2x() {
     CoinManager::instance->AddCoin(reward * 2.0f);
+    paidSeconds_ += 60.0 * offeredMinutes_;
     eng::Log::info("Closed-time reward: {} coins credited (doubled)", reward * 2.0f);
 }

@@ -63,6 +63,8 @@ class TimeGenerator : public eng::Component {
     void RewardOnSuccess2x();
     void OnCoinAnimate();
     void OnCoinAnimate2x();
+    // Seconds of closed time paid for in this run (the minutes the reward counted, capped).
+    double paidSeconds() const { return paidSeconds_; }
 
   private:
     void SetGameClosingTime();
@@ -79,4 +81,6 @@ class TimeGenerator : public eng::Component {
     std::string closingMoment_;
     long long shownSecond_ = -1;  // the clock second the closing texts were made for
     bool offered_ = false;
+    int offeredMinutes_ = 0;
+    double paidSeconds_ = 0.0;
 };

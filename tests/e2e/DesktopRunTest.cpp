@@ -101,14 +101,15 @@ namespace {
 using DesktopRun = e2e::BinaryRun;
 
 TEST_F(DesktopRun, SettingsChosenInThePanelAreKeptForTheNextStart) {
-    const nlohmann::json first = summary("--seconds 8 --script " + script(R"(3 click UI/MenuButton
-4 click UI/PauseMenu/Settings
-5 click UI/SettingsPanel/Music
-5.5 click UI/SettingsPanel/FrameRate
-6 click UI/SettingsPanel/FrameRate
-6.5 click UI/SettingsPanel/LowLoad
-7 click UI/SettingsPanel/UiScale
-7.5 click UI/SettingsPanel/Display
+    const nlohmann::json first =
+        summary("--seconds 8 --script " + script(R"(3 click Menus/MenuButton
+4 click Menus/PauseMenu/Settings
+5 click Menus/SettingsPanel/Music
+5.5 click Menus/SettingsPanel/FrameRate
+6 click Menus/SettingsPanel/FrameRate
+6.5 click Menus/SettingsPanel/LowLoad
+7 click Menus/SettingsPanel/UiScale
+7.5 click Menus/SettingsPanel/Display
 )"));
     const auto& p = first["prefs"];
     EXPECT_EQ(p["SettingsMusicOff"], 1);
@@ -121,23 +122,25 @@ TEST_F(DesktopRun, SettingsChosenInThePanelAreKeptForTheNextStart) {
     EXPECT_EQ(p["bgSound"], 0);
     EXPECT_EQ(p["SFXSound"], 0);
 
-    const nlohmann::json again = summary("--seconds 5 --script " + script(R"(3 click UI/MenuButton
-4 click UI/PauseMenu/Settings
+    const nlohmann::json again =
+        summary("--seconds 5 --script " + script(R"(3 click Menus/MenuButton
+4 click Menus/PauseMenu/Settings
 )"));
     const auto& l = again["labels"];
-    EXPECT_EQ(l["UI/SettingsPanel/Music/Label"], "Music: off");
-    EXPECT_EQ(l["UI/SettingsPanel/Effects/Label"], "Effects: on");
-    EXPECT_EQ(l["UI/SettingsPanel/FrameRate/Label"], "Frame rate: vsync");
-    EXPECT_EQ(l["UI/SettingsPanel/LowLoad/Label"], "Low load when unfocused: on");
-    EXPECT_EQ(l["UI/SettingsPanel/UiScale/Label"], "UI scale: 125%");
-    EXPECT_EQ(l["UI/SettingsPanel/Display/Label"], "Display: fullscreen");
+    EXPECT_EQ(l["Menus/SettingsPanel/Music/Label"], "Music: off");
+    EXPECT_EQ(l["Menus/SettingsPanel/Effects/Label"], "Effects: on");
+    EXPECT_EQ(l["Menus/SettingsPanel/FrameRate/Label"], "Frame rate: vsync");
+    EXPECT_EQ(l["Menus/SettingsPanel/LowLoad/Label"], "Low load when unfocused: on");
+    EXPECT_EQ(l["Menus/SettingsPanel/UiScale/Label"], "UI scale: 125%");
+    EXPECT_EQ(l["Menus/SettingsPanel/Display/Label"], "Display: fullscreen");
     EXPECT_EQ(again["counters"]["errors_logged"], 0);
 }
 
 TEST_F(DesktopRun, QuitInThePauseMenuEndsTheRunAndSaves) {
     unlockLine(1);
-    const nlohmann::json s = summary("--seconds 600 --script " + script(R"(120 click UI/MenuButton
-121 click UI/PauseMenu/Quit
+    const nlohmann::json s =
+        summary("--seconds 600 --script " + script(R"(120 click Menus/MenuButton
+121 click Menus/PauseMenu/Quit
 )"));
     EXPECT_NEAR(s["game_seconds"].get<double>(), 121.0, 0.05);
     // What the scene's end stores is in the file: the balance as the summary saw it.
@@ -151,32 +154,34 @@ TEST_F(DesktopRun, QuitInThePauseMenuEndsTheRunAndSaves) {
 TEST_F(DesktopRun, TheFactoryRunsBehindTheMenuUnlessPaused) {
     unlockLine(1);
     // Open for ten seconds, then paused for ten, then closed: twenty of thirty seconds played.
-    const nlohmann::json s = summary("--seconds 30 --script " + script(R"(5 click UI/MenuButton
-15 click UI/PauseMenu/Pause
-25 click UI/PauseMenu/Resume
+    const nlohmann::json s = summary("--seconds 30 --script " + script(R"(5 click Menus/MenuButton
+15 click Menus/PauseMenu/Pause
+25 click Menus/PauseMenu/Resume
 )"));
     EXPECT_NEAR(s["game_seconds"].get<double>(), 20.0, 0.05);
-    EXPECT_EQ(s["labels"]["UI/PauseMenu/Pause/Label"], "Factory: running");
-    EXPECT_EQ(s["buttons"]["UI/PauseMenu/Resume"]["active"], false);
+    EXPECT_EQ(s["labels"]["Menus/PauseMenu/Pause/Label"], "Factory: running");
+    EXPECT_EQ(s["buttons"]["Menus/PauseMenu/Resume"]["active"], false);
 }
 
 TEST_F(DesktopRun, ResetProgressAsksFirstAndKeepsSettingsAndStatistics) {
     unlockLine(1);
-    const std::string open = "3 click UI/MenuButton\n4 click UI/PauseMenu/Settings\n";
+    const std::string open = "3 click Menus/MenuButton\n4 click Menus/PauseMenu/Settings\n";
     // Asked, then declined: nothing changes.
     const nlohmann::json kept = summary(
         "--seconds 60 --script " +
-        script(open + "5 click UI/SettingsPanel/Music\n6 click UI/SettingsPanel/Reset\n7 click "
-                      "UI/SettingsPanel/ResetConfirm/No\n"));
+        script(open +
+               "5 click Menus/SettingsPanel/Music\n6 click Menus/SettingsPanel/Reset\n7 click "
+               "Menus/SettingsPanel/ResetConfirm/No\n"));
     EXPECT_EQ(kept["prefs"]["Assembly1DoughUnlocked"], 1);
-    EXPECT_EQ(kept["buttons"]["UI/SettingsPanel/Reset"]["active"], true);
+    EXPECT_EQ(kept["buttons"]["Menus/SettingsPanel/Reset"]["active"], true);
     const double played = kept["prefs"]["StatsPlaySeconds"].get<double>();
 
     // Asked, then confirmed: the factory starts over as on a first start.
     const nlohmann::json reset = summary(
         "--seconds 30 --script " +
-        script(open +
-               "6 click UI/SettingsPanel/Reset\n7 click UI/SettingsPanel/ResetConfirm/Yes\n"));
+        script(
+            open +
+            "6 click Menus/SettingsPanel/Reset\n7 click Menus/SettingsPanel/ResetConfirm/Yes\n"));
     const auto& p = reset["prefs"];
     EXPECT_FALSE(p.contains("Assembly1DoughUnlocked"));
     EXPECT_NEAR(reset["coins"].get<double>(), 100.0, 1e-6);
