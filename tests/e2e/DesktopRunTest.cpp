@@ -56,6 +56,19 @@ TEST_F(DesktopRun, StatisticsFollowTheRunCountersAndAddUpOverRuns) {
     EXPECT_EQ(second["counters"]["errors_logged"], 0);
 }
 
+TEST_F(DesktopRun, TimeAwayPaidForIsTheClaimedClosedTime) {
+    summary("--seconds 8");
+    // Two hours closed (the clock moved on), the offer claimed.
+    const nlohmann::json s = summary("--seconds 8 --clock-shift 7200 --script " +
+                                     script("4 click Rewards/RestartReward/Claim\n"));
+    const double paid = num(s["statistics"]["time_away_paid_seconds"]);
+    EXPECT_TRUE(paid == 119 * 60.0 || paid == 120 * 60.0) << paid;
+    EXPECT_GT(num(s["statistics"]["coins_earned"]), 0.0);
+    // Declined (not claimed): nothing more is counted.
+    const nlohmann::json again = summary("--seconds 8 --clock-shift 14400");
+    EXPECT_DOUBLE_EQ(num(again["statistics"]["time_away_paid_seconds"]), paid);
+}
+
 TEST_F(DesktopRun, ADamagedStoreComesBackFromItsNewestBackup) {
     unlockLine(1);
     const nlohmann::json kept = summary("--seconds 60");  // backup 1: line 1 only
