@@ -117,9 +117,10 @@ TEST_F(LifecycleTest, EnableAndDisableFollowActivationIncludingParents) {
 TEST_F(LifecycleTest, ChildrenOfADestroyedObjectAreNotEnabledAgain) {
     for (bool unload : {false, true}) {
         SCOPED_TRACE(unload ? "scene unloaded" : "parent destroyed");
+        testsupport::journal().clear();
         GameObject& parent = world.CreateObject("Parent");
         GameObject& child = world.CreateObject("Child", &parent.transform());
-        Probe& p = child.AddComponent<Probe>();
+        child.AddComponent<Probe>();
         const std::size_t physicsBefore = world.physics().colliderCount();
         child.AddComponent<eng::Collider>();
         ASSERT_EQ(world.physics().colliderCount(), physicsBefore + 1);
@@ -130,8 +131,9 @@ TEST_F(LifecycleTest, ChildrenOfADestroyedObjectAreNotEnabledAgain) {
             world.Destroy(parent);
             world.EndFrame();
         }
-        EXPECT_EQ(p.enabled, 1);
-        EXPECT_EQ(p.disabled, 1);
+        // The probe is gone with its object: its journal tells what it went through.
+        EXPECT_EQ(testsupport::calls("OnEnable"), std::vector<std::string>{"Child"});
+        EXPECT_EQ(testsupport::calls("OnDisable"), std::vector<std::string>{"Child"});
         EXPECT_EQ(world.physics().colliderCount(), physicsBefore);
     }
 }
