@@ -86,7 +86,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "no window, no sound, simulated clock");
     double seconds = 0.0;
     // A year of game time at most: longer runs say nothing more, and time stays precise.
-    auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of game time")
+    auto* secondsOpt = app.add_option("--seconds", seconds, "stop S seconds after launch")
                            ->check(number(1e-3, kMaxSeconds));
     auto* frameOpt = app.add_option("--frame-time", o.frameTime,
                                     "simulated frame time in seconds (default 1/60)")
@@ -128,7 +128,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         app.add_option("--ui-scale", uiScale, "window client: UI scale (0.5 to 3), for this run")
             ->check(CLI::Range(0.5f, 3.0f));
     app.footer(
-        "Script lines (T is game seconds since launch; # starts a comment):\n"
+        "Script lines (T is seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
         "  T tap-screen X Y    the same at pixel X, Y: origin top left, as a --screenshot\n"
         "                      image shows it\n"
