@@ -10,6 +10,17 @@ double num(const nlohmann::json& j) {
     return j.get<double>();
 }
 
+// What a first start tops the balance up to: the scene's value.
+double startingCoins() {
+    std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    for (const auto& o : scene["objects"])
+        if (o["name"] == "Managers")
+            for (const auto& c : o["components"])
+                if (c["type"] == "CoinManager") return c["StartingCoin"].get<double>();
+    return -1.0;
+}
+
 TEST_F(DesktopRun, StatisticsFollowTheRunCountersAndAddUpOverRuns) {
     unlockLine(1);
     // Spend some: the delivery panel's first boy speed step once coins allow.
@@ -73,7 +84,7 @@ TEST_F(DesktopRun, ADamagedStoreComesBackFromItsNewestBackup) {
     unlockLine(1);
     const nlohmann::json kept = summary("--seconds 60");  // backup 1: line 1 only
     const double coins = num(kept["prefs"]["CoinManager"]);
-    ASSERT_GT(coins, 100.0);
+    ASSERT_GT(coins, startingCoins());
     summary("--seconds 0.1");  // backup 2: the store after a minute of play
     ASSERT_TRUE(fs::exists(dir / "backups" / "prefs-2.sqlite3"));
     for (const char* suffix : {"-wal", "-shm"})
@@ -159,7 +170,7 @@ TEST_F(DesktopRun, QuitInThePauseMenuEndsTheRunAndSaves) {
     // What the scene's end stores is in the file: the balance as the summary saw it.
     eng::PreferenceStore prefs(dir / "prefs.sqlite3");
     EXPECT_NEAR(prefs.GetDouble("CoinManager"), s["coins"].get<double>(), 1e-6);
-    EXPECT_GT(prefs.GetDouble("CoinManager"), 100.0);
+    EXPECT_GT(prefs.GetDouble("CoinManager"), startingCoins());
     EXPECT_LE(prefs.GetDouble("StatsPlaySeconds"), 121.0);
     EXPECT_GT(prefs.GetDouble("StatsPlaySeconds"), 119.0);
 }
@@ -197,7 +208,7 @@ TEST_F(DesktopRun, ResetProgressAsksFirstAndKeepsSettingsAndStatistics) {
             "6 click Menus/SettingsPanel/Reset\n7 click Menus/SettingsPanel/ResetConfirm/Yes\n"));
     const auto& p = reset["prefs"];
     EXPECT_FALSE(p.contains("Assembly1DoughUnlocked"));
-    EXPECT_NEAR(reset["coins"].get<double>(), 100.0, 1e-6);
+    EXPECT_NEAR(reset["coins"].get<double>(), startingCoins(), 1e-6);
     EXPECT_EQ(reset["buttons"]["Factory/Assembly1/Buttons/DoughUnlock"]["active"], true);
     EXPECT_EQ(p["SettingsMusicOff"], 1);
     EXPECT_GT(p["StatsPlaySeconds"].get<double>(), played + 25.0);
