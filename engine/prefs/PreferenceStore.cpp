@@ -78,7 +78,9 @@ std::string refusedFile(const std::filesystem::path& file) {
     return {};
 }
 
-std::string timestamp() {
+}  // namespace
+
+std::string FileTimestamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -86,8 +88,6 @@ std::string timestamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
 }
-
-}  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file)
     : file_(std::move(file)), wallClock_(steadySeconds), lastWallWrite_(steadySeconds()) {
@@ -309,7 +309,7 @@ void PreferenceStore::close() {
 }
 
 std::filesystem::path PreferenceStore::moveAside() {
-    const std::string base = file_.string() + ".corrupt-" + timestamp();
+    const std::string base = file_.string() + ".corrupt-" + FileTimestamp();
     std::filesystem::path target = base;
     std::error_code ec;
     // Two bad files within one second must not overwrite each other.

@@ -34,6 +34,9 @@ struct sqlite3_stmt;
 
 namespace eng {
 
+// The local time as "YYYYMMDD-HHMMSS", for the names of store files moved aside.
+std::string FileTimestamp();
+
 enum class PrefKind : std::uint8_t { Int, Float, String };
 
 class PreferenceStore {

@@ -1,5 +1,7 @@
 #include "engine/prefs/StoreBackups.h"
 
+#include "engine/prefs/PreferenceStore.h"
+
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
@@ -22,15 +24,6 @@ constexpr std::string_view kSuffix = ".sqlite3";
 bool isCorrupt(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
-}
-
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32] = {};
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
 }
 
 // Closes on every path out.
@@ -201,7 +194,7 @@ void StoreBackups::prune() {
 }
 
 fs::path StoreBackups::moveAside() {
-    const std::string base = store_.string() + ".corrupt-" + timestamp();
+    const std::string base = store_.string() + ".corrupt-" + FileTimestamp();
     fs::path target = base;
     std::error_code ec;
     for (int i = 1; fs::exists(target, ec); ++i) target = base + "-" + std::to_string(i);

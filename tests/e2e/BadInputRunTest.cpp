@@ -12,20 +12,9 @@ namespace {
 using e2e::RunResult;
 namespace fs = std::filesystem;
 
-// The binary with these arguments under `timeout`: a hang shows as status 124.
+// A hang shows as status 124.
 RunResult runBounded(const std::string& args) {
-    const std::string cmd =
-        "timeout 20 " + std::string(SLICEWORK_BINARY) + " " + args + " 2>&1; echo status=$?";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    pclose(p);
-    const auto at = r.out.rfind("status=");
-    r.status = at == std::string::npos ? -1 : std::stoi(r.out.substr(at + 7));
-    return r;
+    return e2e::run(args, 20);
 }
 
 class BadInputRun : public e2e::BinaryRun {

@@ -47,8 +47,12 @@ struct RunResult {
     std::string out;
 };
 
-inline RunResult run(const std::string& args) {
-    const std::string cmd = std::string(SLICEWORK_BINARY) + " " + args + " 2>&1";
+// The binary with these arguments; with a timeout (seconds) it runs under `timeout`, so a hang
+// shows as status 124.
+inline RunResult run(const std::string& args, int timeoutSeconds = 0) {
+    const std::string limit =
+        timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : "";
+    const std::string cmd = limit + std::string(SLICEWORK_BINARY) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
