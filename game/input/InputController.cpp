@@ -36,7 +36,9 @@ void InputController::EnableTouchInput() {
 
 eng::Ray InputController::GetMouseRay() const {
     const eng::Pointer& p = world().pointer();
-    const eng::Camera& cam = *eng::Camera::main(world());
+    const eng::Camera* main = eng::Camera::main(world());
+    if (!main) throw eng::MissingReferenceError("no main camera");
+    const eng::Camera& cam = *main;
     const glm::vec3 far = cam.ScreenToWorldPoint({p.position, cam.farClip}, p.screenSize);
     const glm::vec3 near = cam.ScreenToWorldPoint({p.position, cam.nearClip}, p.screenSize);
     const glm::vec3 d = far - near;
@@ -48,7 +50,6 @@ void InputController::ButtonClickMechanics() {
     const eng::Pointer& p = world().pointer();
     if (!p.pressed) return;
     if (eng::PointerOverScreenUi(world())) return;
-    if (!eng::Camera::main(world())) throw eng::MissingReferenceError("no main camera");
     const eng::Ray ray = GetMouseRay();
     const auto hit = world().physics().Raycast(ray.origin, ray.direction, kPickDistance);
     if (!hit) return;
