@@ -1,22 +1,20 @@
-// slicework: the window client, or with --headless the same game on a simulated clock.
+// slicework: the desktop window client (app/desktop), or with --headless the same game on a
+// simulated clock (app/headless); both drive one session (app/session).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "app/EconomyReport.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
-#include "app/Script.h"
-#include "app/StartupClock.h"
-#include "app/WindowClient.h"
+#include "app/bot/EconomyReport.h"
+#include "app/desktop/WindowClient.h"
+#include "app/headless/HeadlessRunner.h"
+#include "app/session/GameSession.h"
+#include "app/session/Options.h"
+#include "app/session/Script.h"
 #include "engine/core/InputCheck.h"
 #include "engine/core/SceneFile.h"
-#include "engine/ui/ScreenButtons.h"
 
 namespace {
-
-constexpr double kDefaultSeconds = 3600.0;
 
 int writeSummary(const nlohmann::json& summary, const std::string& target) {
     // Keys and texts come from the store, which may hold any bytes: never fail on them.
@@ -31,25 +29,6 @@ int writeSummary(const nlohmann::json& summary, const std::string& target) {
         std::fprintf(stderr, "slicework: cannot write the summary to %s\n", target.c_str());
         return 1;
     }
-    return 0;
-}
-
-int runHeadless(GameSession& session, const Options& o, EconomyReport* report) {
-    eng::World& world = session.world();
-    session.Start();
-    const double limit = o.seconds.value_or(kDefaultSeconds);
-    StartupClock startup;
-    // Seconds since launch, which a paused factory does not stop.
-    while (!session.quitRequested() && world.time().unscaledTime < limit - 1e-9) {
-        session.BeforeFrame();
-        if (session.quitRequested()) break;
-        eng::PressScreenButtons(world);
-        startup.FrameStarting(world);
-        world.Frame(o.frameTime);
-        startup.FrameEnded();
-        if (report) report->AfterFrame(world);
-    }
-    if (report) report->Finish(world);
     return 0;
 }
 
@@ -87,7 +66,7 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<EconomyReport> report;
         if (!o.report.empty()) {
-            report = std::make_unique<EconomyReport>(o.seconds.value_or(kDefaultSeconds),
+            report = std::make_unique<EconomyReport>(o.seconds.value_or(kDefaultRunSeconds),
                                                      o.autoplay.empty() ? "script" : o.autoplay);
         }
         if (!o.autoplay.empty()) {
@@ -102,7 +81,7 @@ int main(int argc, char** argv) {
             session.SetAutoplay(std::move(bot));
         }
         const int rc =
-            o.headless ? runHeadless(session, o, report.get()) : RunWindowClient(session, o);
+            o.headless ? RunHeadless(session, o, report.get()) : RunWindowClient(session, o);
         // Read while the scene stands; the preferences once its end has stored what it stores.
         nlohmann::json summary;
         if (!o.summary.empty()) summary = session.Summary();

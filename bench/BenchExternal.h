@@ -1,7 +1,7 @@
 #pragma once
 // Measurements of the real binary (slicework), each run in a process of its own.
 // - Start-up: from just before the exec to the end of the first frame, read from the game's
-//   log line with its CLOCK_MONOTONIC stamp (app/StartupClock.h). The window client is started
+//   log line with its CLOCK_MONOTONIC stamp (app/session/StartupClock.h). The window client is started
 //   under xvfb-run by this binary's --launch mode, so Xvfb's own start is not counted.
 // - Window frames: fps, the process's CPU time over wall time, draw calls and phase times of
 //   the window client under xvfb-run at 540 x 960, for the default scene and the full factory.

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
-#include "app/Script.h"
+#include "app/session/Options.h"
+#include "app/session/Script.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PreferenceStore.h"

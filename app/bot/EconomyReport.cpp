@@ -1,11 +1,11 @@
-#include "app/EconomyReport.h"
+#include "app/bot/EconomyReport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
-#include "app/SvgPlot.h"
+#include "app/bot/SvgPlot.h"
 #include "engine/core/World.h"
 #include "game/delivery/Delivered.h"
 #include "game/economy/CoinManager.h"

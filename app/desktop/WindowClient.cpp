@@ -1,4 +1,4 @@
-#include "app/WindowClient.h"
+#include "app/desktop/WindowClient.h"
 
 #include <cstdio>
 
@@ -15,10 +15,10 @@ int RunWindowClient(GameSession&, const Options&) {
 #include <malloc.h>
 #endif
 
-#include "app/FramePhases.h"
-#include "app/ServiceOverlays.h"
-#include "app/StartupClock.h"
-#include "app/WindowSettings.h"
+#include "app/client/FramePhases.h"
+#include "app/client/ServiceOverlays.h"
+#include "app/session/StartupClock.h"
+#include "app/desktop/WindowSettings.h"
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"

@@ -1,4 +1,4 @@
-#include "app/FramePhases.h"
+#include "app/client/FramePhases.h"
 
 #include <sys/resource.h>
 

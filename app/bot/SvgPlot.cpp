@@ -1,4 +1,4 @@
-#include "app/SvgPlot.h"
+#include "app/bot/SvgPlot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/ServiceOverlays.h"
+#include "app/client/ServiceOverlays.h"
 
 #ifdef SLICEWORK_HAS_WINDOW
 #include <imgui.h>

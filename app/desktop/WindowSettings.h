@@ -6,7 +6,7 @@
 // - every frame: a setting changed in the store (the settings panel) is applied, and a
 //   fullscreen change made with a key (F11, Alt+Enter) is stored;
 // - at exit: the window's size, when not fullscreen, is stored for the next start.
-#include "app/Options.h"
+#include "app/session/Options.h"
 #include "game/presentation/PlayerSettings.h"
 
 namespace eng {

@@ -1,10 +1,10 @@
-#include "app/Autoplay.h"
+#include "app/bot/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "app/GameSession.h"
+#include "app/session/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "app/session/Script.h"
 
 #include <sstream>
 

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/Options.h"
-#include "app/Script.h"
+#include "app/bot/Autoplay.h"
+#include "app/session/Options.h"
+#include "app/session/Script.h"
 #include "engine/audio/AudioClipBank.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"

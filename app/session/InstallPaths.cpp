@@ -1,4 +1,4 @@
-#include "app/InstallPaths.h"
+#include "app/session/InstallPaths.h"
 
 #include <system_error>
 

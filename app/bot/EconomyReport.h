@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "app/bot/Autoplay.h"
 
 namespace eng {
 class World;

@@ -1,4 +1,4 @@
-#include "app/WindowSettings.h"
+#include "app/desktop/WindowSettings.h"
 
 #ifdef SLICEWORK_HAS_WINDOW
 #include <algorithm>

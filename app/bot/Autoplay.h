@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Script.h"
+#include "app/session/Script.h"
 #include "engine/core/GameObject.h"
 
 class GameSession;

@@ -1,9 +1,9 @@
-#include "app/GameSession.h"
+#include "app/session/GameSession.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "app/InstallPaths.h"
+#include "app/session/InstallPaths.h"
 #include "engine/core/SceneFile.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/Collider.h"
