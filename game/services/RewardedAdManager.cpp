@@ -77,17 +77,15 @@ bool RewardedAdManager::IsRewardedAvailable() {
 
 void RewardedAdManager::ShowRewardedAd(MornvaleSDK::Data::RewardedPlacementName name,
                                        CallBack rewardSuccess, CallBack noVideoAvailable) {
-    rewardedSuccessCallBack = rewardSuccess;
-    noAdCallBack = noVideoAvailable;
+    // Guards first: a request that finds no video must not touch the one a playing video holds.
     if (!IsRewardedAvailable()) {
-        const CallBack noVideo = noAdCallBack;
-        noAdCallBack = {};
-        // This request has had its callback: a video still closing must not run its success.
-        rewardedSuccessCallBack = {};
-        noVideo();
+        noVideoAvailable();
         LoadRewardedAd();
         return;
     }
+    rewardedSuccessCallBack = rewardSuccess;
+    noAdCallBack = noVideoAvailable;
+    rewardReceived_ = false;
     sdk::Sdks::current().ads.ShowRewardedAd(adUnit(),
                                             std::string(MornvaleSDK::Data::PlacementName(name)));
 }
@@ -96,11 +94,13 @@ double RewardedAdManager::RetryDelay(int attempt) {
     return std::pow(2.0, std::min(6, attempt));
 }
 
-void RewardedAdManager::RunSuccessCallBack() {
-    // Cleared before it runs: a callback that asks for the next video keeps its new request.
-    const CallBack success = rewardedSuccessCallBack;
+void RewardedAdManager::AnswerShownRequest() {
+    // Both cleared before either runs: a callback that asks for the next video keeps its request.
+    const CallBack answer = rewardReceived_ ? rewardedSuccessCallBack : noAdCallBack;
     rewardedSuccessCallBack = {};
-    success();
+    noAdCallBack = {};
+    rewardReceived_ = false;
+    answer();
     LoadRewardedAd();
 }
 
@@ -136,7 +136,8 @@ void RewardedAdManager::OnRewardedAdFailedToDisplayEvent(const std::string&, con
                                                 sdk::GAAdType::RewardedVideo, adInfo.NetworkName,
                                                 adInfo.Placement);
     ServiceLog("Rewarded Ad Failed To Display : {}", adInfo.ToString());
-    RunSuccessCallBack();
+    rewardReceived_ = false;
+    AnswerShownRequest();
 }
 
 void RewardedAdManager::OnRewardedAdClickedEvent(const std::string&, const sdk::AdInfo& adInfo) {
@@ -148,12 +149,13 @@ void RewardedAdManager::OnRewardedAdClickedEvent(const std::string&, const sdk::
 
 void RewardedAdManager::OnRewardedAdHiddenEvent(const std::string&, const sdk::AdInfo& adInfo) {
     ServiceLog("Rewarded Ad Hidden : {}", adInfo.ToString());
-    RunSuccessCallBack();
+    AnswerShownRequest();
 }
 
 void RewardedAdManager::OnRewardedAdReceivedRewardEvent(const std::string&, const sdk::RewardInfo&,
                                                         const sdk::AdInfo& adInfo) {
     ++rewardsReceived_;
+    rewardReceived_ = true;
     ServiceLog("Rewarded Ad Received Reward : {}", adInfo.ToString());
 }
 

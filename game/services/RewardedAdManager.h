@@ -2,10 +2,12 @@
 // Keeps one rewarded video loaded and shows it on request.
 // Show contract (ShowRewardedAd):
 // - no video ready: the no-video callback runs inside the call, a load is asked for at once;
-// - else the video is shown, and the success callback runs later, when the video is hidden or
-//   fails to display; then a load is asked for at once;
-// - at most one of the two callbacks runs per request, at most once; a newer request replaces
-//   a pending one, whose callback then never runs. Either callback may be empty.
+// - else the video is shown; later the success callback runs when it was watched to its reward,
+//   the no-video callback when it was closed early or failed to display (nothing is earned for
+//   a video not seen); then a load is asked for at once;
+// - exactly one of the two callbacks runs per request, once. A request while a video plays finds
+//   none ready and has its no-video answer at once; the playing one keeps its own. Either
+//   callback may be empty.
 // Failed loads retry after 2^min(6, n) s of game time, forever; a successful load resets n.
 #include <cstdint>
 #include <string>
@@ -54,6 +56,8 @@ class RewardedAdManager : public eng::Component {
     std::int64_t rewardsReceived() const { return rewardsReceived_; }
 
   private:
-    void RunSuccessCallBack();
+    // Ends the shown video's request: its success when the reward came, else its no-video.
+    void AnswerShownRequest();
+    bool rewardReceived_ = false;
     std::int64_t rewardsReceived_ = 0;
 };

@@ -91,7 +91,7 @@ TEST_F(RewardedAdManagerTest, AShownVideoEndsInOneSuccessAndANewLoad) {
     EXPECT_EQ(r.success(), 1);
 }
 
-TEST_F(RewardedAdManagerTest, ClosedEarlyOrFailedToDisplayStillCountsAsWatched) {
+TEST_F(RewardedAdManagerTest, ClosedEarlyOrFailedToDisplayGrantsNothingAndSaysSo) {
     settings.autoCloseVideos = false;
     MornvaleSDKManager& m = ready();
     const Requester early = requester("Early");
@@ -99,21 +99,33 @@ TEST_F(RewardedAdManagerTest, ClosedEarlyOrFailedToDisplayStillCountsAsWatched) 
     steps(seconds(0.3));
     sdks().ads.CloseVideo();
     steps(2);
-    EXPECT_EQ(early.success(), 1);
+    EXPECT_EQ(early.success(), 0);
+    EXPECT_EQ(early.noVideo(), 1);
     EXPECT_EQ(count(":* Rewarded Ad Received Reward"), 0);
 
     steps(seconds(settings.ads.loadLatency) + 2);
     sdks().ads.SetMode(sdk::AdsMode::Fail);
     const Requester failed = requester("Failed");
     show(m, failed);
-    EXPECT_EQ(failed.success(), 0);
+    EXPECT_EQ(failed.noVideo(), 0);  // the failure comes later, from the SDK
     steps(2);
-    EXPECT_EQ(failed.success(), 1);
-    EXPECT_EQ(failed.noVideo(), 0);
+    EXPECT_EQ(failed.success(), 0);
+    EXPECT_EQ(failed.noVideo(), 1);
     EXPECT_EQ(count(":* Rewarded Ad Failed To Display : "), 1);
+
+    // Watched to its end, it grants.
+    sdks().ads.SetMode(sdk::AdsMode::On);
+    steps(seconds(settings.ads.loadLatency) + 2);
+    const Requester whole = requester("Whole");
+    show(m, whole);
+    steps(seconds(settings.ads.videoLength) + 2);
+    sdks().ads.CloseVideo();
+    steps(2);
+    EXPECT_EQ(whole.success(), 1);
+    EXPECT_EQ(whole.noVideo(), 0);
 }
 
-TEST_F(RewardedAdManagerTest, ANewerRequestReplacesThePendingOne) {
+TEST_F(RewardedAdManagerTest, ARequestWhileAVideoPlaysLeavesThePlayingOneItsAnswer) {
     MornvaleSDKManager& m = ready();
     const Requester first = requester("First");
     const Requester second = requester("Second");
@@ -122,9 +134,10 @@ TEST_F(RewardedAdManagerTest, ANewerRequestReplacesThePendingOne) {
     show(m, second);  // the first video is still playing: no video for this one
     EXPECT_EQ(second.noVideo(), 1);
     steps(seconds(settings.ads.videoLength) + 2);
-    // The first request was replaced, and the second has had its one callback.
-    EXPECT_EQ(first.success(), 0);
+    EXPECT_EQ(first.success(), 1);
+    EXPECT_EQ(first.noVideo(), 0);
     EXPECT_EQ(second.success(), 0);
+    EXPECT_EQ(second.noVideo(), 1);
 }
 
 TEST_F(RewardedAdManagerTest, FailedLoadsRetryWithDoublingWaitsAndResetOnSuccess) {
