@@ -1,6 +1,9 @@
 #include "game/economy/CoinGenerationSpeed.h"
 
+#include <algorithm>
 #include <array>
+
+#include "engine/core/World.h"
 
 #include "game/economy/CoinManager.h"
 #include "game/economy/SaveData.h"
@@ -22,6 +25,17 @@ void CoinGenerationSpeed::Update() {
     const float S = MachineSum();
     const float R = touchSpeed * (doubleSpeed * (S * doubleReward));
     coinManager->CoinGenerationSpeed(R);
+    income_.Advance(world().time().deltaTime, ProductionBoost());
+    coinManager->ShowRevenue(ShownRevenue());
+}
+
+float CoinGenerationSpeed::ProductionBoost() const {
+    const float lines = std::max(1.0f, touchSpeed * doubleSpeed);
+    return lines * ProductionPayFactor();
+}
+
+float CoinGenerationSpeed::ShownRevenue() const {
+    return static_cast<float>(income_.Rate(ProductionBoost()));
 }
 
 float CoinGenerationSpeed::MachineSum() {

@@ -7,10 +7,13 @@
 //   (looked up again when the entry's object or its number of components changes).
 // - A machine contributes factor(line) x (L - s + 4): 2, 5, 7 or 9 by line, L the line's stored
 //   speed level, s its pizza-skip. Objects without the station interface (roller, oven) add 0.
+// - R stays the base of prices and rewards. What the player is shown as "per second" is what
+//   production really credits (IncomeMeter), with the boosts running now applied.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/economy/IncomeMeter.h"
 
 class CoinManager;
 class IInteractable;
@@ -30,6 +33,13 @@ class CoinGenerationSpeed : public eng::Component {
     void Update() override;
 
     void AddMachines(eng::GameObject& obj) { machines.emplace_back(&obj); }
+    // What production's credits (box landings and hand-overs) are multiplied by: 2x Coins
+    // doubles them while it runs.
+    float ProductionPayFactor() const { return doubleReward; }
+    // A production credit (box landing or hand-over) already paid into the ledger.
+    void ProductionCredited(float coins) { income_.Credit(coins); }
+    // What production credits per second at the boosts running now.
+    float ShownRevenue() const;
     // The revenue per second without the tap speed-up.
     float GenerationSpeedWithoutTouchSpeed();
     // revenuePerSec x UpgradeRate x MachineNumber; 0 while the revenue is 0.
@@ -38,6 +48,10 @@ class CoinGenerationSpeed : public eng::Component {
     float AllGameUpgradeSpeedOfAssembly(float UpgradeRate, int AssemblyNumber) const;
 
   private:
+    // The boosts production runs at now: faster lines times doubled pay.
+    float ProductionBoost() const;
+    IncomeMeter income_;
+
     // S, left in `value`.
     float MachineSum();
 

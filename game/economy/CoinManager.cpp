@@ -65,6 +65,9 @@ bool CoinManager::SubtractCoin(float coin) {
 
 void CoinManager::CoinGenerationSpeed(float number) {
     revenuePerSec = number;
+}
+
+void CoinManager::ShowRevenue(float number) {
     show(number, MoneyVariant::Rate, rate_, coinGenerationText.get(),
          coinGenerationText_Text.get());
 }

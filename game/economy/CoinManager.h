@@ -4,7 +4,7 @@
 // - Amounts in and out are floats; the balance itself is kept and stored as a double, because a
 //   float balance near 1e9 can no longer take a 12-coin credit.
 // - The balance is stored after every change and once more when the component is destroyed.
-// - The revenue is only shown and read by prices; nothing pays it out.
+// - The revenue is read by prices; nothing pays it out. The label shows what production earns.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -36,8 +36,10 @@ class CoinManager : public eng::Component {
     // Debits coin when the balance covers it; false (and nothing changed) otherwise.
     bool SubtractCoin(float coin);
     float GetTotalCoins() const { return static_cast<float>(totalCoins); }
-    // Records the revenue per second and shows it.
+    // Records the revenue per second that prices and rewards are made from.
     void CoinGenerationSpeed(float number);
+    // Shows the revenue per second the player earns (what production credits).
+    void ShowRevenue(float number);
     // The balance as the counter shows it ("$12.3K").
     std::string getCoin() const;
     void getCoin(std::string& out) const;

@@ -90,7 +90,8 @@ TEST_F(RevenueTest, MachinesWithoutTheStationInterfaceAddNothing) {
     plainMachine();
     station(Assemblies::Assembly4, 3);
     EXPECT_EQ(rate(), 11.0f);
-    EXPECT_EQ(gw.component<eng::Label>("UI/Rate2").text, "$11/s");
+    // Machines that produce nothing earn nothing: the label shows what is earned.
+    EXPECT_EQ(gw.component<eng::Label>("UI/Rate2").text, "$0/s");
 }
 
 TEST_F(RevenueTest, TapAndDoubleRewardMultiplyTheShownRate) {
@@ -104,7 +105,38 @@ TEST_F(RevenueTest, TapAndDoubleRewardMultiplyTheShownRate) {
     EXPECT_EQ(speed->GenerationSpeedWithoutTouchSpeed(), 4.0f);
     speed->doubleSpeed = 2.0f;
     EXPECT_EQ(rate(), 16.0f);
-    EXPECT_EQ(gw.component<eng::Label>("UI/Rate").text, "$16/s");
+}
+
+TEST_F(RevenueTest, TheLabelShowsWhatProductionCreditsWithTheBoostsRunningNow) {
+    station(Assemblies::Assembly1, 3);  // a machine sum that the label no longer shows
+    // 12 coins a second, credited every frame, for longer than the meter's window.
+    const int frames = 50;  // frames of 0.02 s
+    auto earn = [&](int seconds, float perSecond) {
+        for (int i = 0; i < seconds * frames; ++i) {
+            speed->ProductionCredited(perSecond / static_cast<float>(frames));
+            gw.steps(1);
+        }
+    };
+    earn(40, 12.0f);
+    EXPECT_EQ(ledger->revenuePerSec, 2.0f);
+    EXPECT_NEAR(speed->ShownRevenue(), 12.0f, 0.5f);
+    EXPECT_EQ(gw.component<eng::Label>("UI/Rate").text, "$12/s");
+    // A tap shows at once, before the faster belt has paid anything.
+    speed->touchSpeed = 2.0f;
+    gw.steps(1);
+    EXPECT_NEAR(speed->ShownRevenue(), 24.0f, 1.0f);
+    // Earning at the boosted pace keeps the same figure: the window is weighed by the boost.
+    earn(40, 24.0f);
+    EXPECT_NEAR(speed->ShownRevenue(), 24.0f, 1.0f);
+    speed->touchSpeed = 1.0f;
+    speed->doubleReward = 2.0f;
+    EXPECT_FLOAT_EQ(speed->ProductionPayFactor(), 2.0f);
+    gw.steps(1);
+    EXPECT_NEAR(speed->ShownRevenue(), 24.0f, 1.0f);
+    // A factory that stops earning shows it within the window.
+    speed->doubleReward = 1.0f;
+    earn(40, 0.0f);
+    EXPECT_EQ(speed->ShownRevenue(), 0.0f);
 }
 
 TEST_F(RevenueTest, AMachineUpgradeAddsAFactorALineUpgradeKeepsTheSum) {

@@ -108,6 +108,7 @@ TEST_F(CoinManagerTest, LabelsFollowTheBalanceWithinAFrame) {
 
     m.CoinGenerationSpeed(1500.0f);
     EXPECT_EQ(m.revenuePerSec, 1500.0f);
+    m.ShowRevenue(1500.0f);
     EXPECT_EQ(label("UI/Rate"), "$2K/s");
     EXPECT_EQ(label("UI/Rate2"), "$2K/s");
 }
@@ -115,8 +116,9 @@ TEST_F(CoinManagerTest, LabelsFollowTheBalanceWithinAFrame) {
 TEST_F(CoinManagerTest, AMissingLabelFailsTheWriteButTheRateIsRecorded) {
     CoinManager& m = load(100.0f);
     m.coinGenerationText = nullptr;
-    EXPECT_THROW(m.CoinGenerationSpeed(30.0f), eng::MissingReferenceError);
+    m.CoinGenerationSpeed(30.0f);
     EXPECT_EQ(m.revenuePerSec, 30.0f);
+    EXPECT_THROW(m.ShowRevenue(30.0f), eng::MissingReferenceError);
 }
 
 TEST_F(CoinManagerTest, TheBalanceIsStoredWhenTheLedgerIsDestroyed) {

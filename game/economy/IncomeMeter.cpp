@@ -1,0 +1,22 @@
+#include "game/economy/IncomeMeter.h"
+
+void IncomeMeter::Advance(double dt, double boost) {
+    if (!(dt > 0.0)) return;
+    current_.seconds += dt;
+    current_.weighed += dt * (boost > 0.0 ? boost : 1.0);
+    if (current_.seconds < 1.0) return;
+    done_[static_cast<std::size_t>(next_)] = current_;
+    next_ = (next_ + 1) % kSeconds;
+    current_ = Bucket{};
+}
+
+double IncomeMeter::Rate(double boost) const {
+    double coins = current_.coins;
+    double weighed = current_.weighed;
+    for (const Bucket& b : done_) {
+        coins += b.coins;
+        weighed += b.weighed;
+    }
+    if (weighed <= 0.0) return 0.0;
+    return coins / weighed * boost;
+}

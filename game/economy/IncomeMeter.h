@@ -1,0 +1,30 @@
+#pragma once
+// What production has really credited per second, for the revenue the player is shown.
+// - Credits and the time they were earned in go into one-second buckets; the last kSeconds of
+//   them make the rate. Fixed storage: nothing grows in play.
+// - Each second is weighed by the boost it ran at (faster lines, doubled pay), so the rate is
+//   the factory's unboosted pace; Rate(boost) applies the boost running now, and a tap shows at
+//   once rather than after the window has seen it.
+#include <array>
+
+class IncomeMeter {
+  public:
+    static constexpr int kSeconds = 30;
+
+    void Credit(double coins) { current_.coins += coins; }
+    // dt seconds of game time passed at the given boost (1 when nothing runs).
+    void Advance(double dt, double boost);
+    // The unboosted pace times boost; 0 before any time has passed.
+    double Rate(double boost) const;
+    void Clear() { *this = IncomeMeter{}; }
+
+  private:
+    struct Bucket {
+        double coins = 0.0;
+        double weighed = 0.0;  // seconds x boost
+        double seconds = 0.0;
+    };
+    std::array<Bucket, kSeconds> done_{};
+    Bucket current_;
+    int next_ = 0;
+};
