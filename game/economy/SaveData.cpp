@@ -1,7 +1,10 @@
 #include "game/economy/SaveData.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/economy/UnlockButton.h"
@@ -30,6 +33,16 @@ const std::string& lookup(const KeyTable& keys, Assemblies assembly, MachineType
     return keys.at(static_cast<std::size_t>(assembly)).at(static_cast<std::size_t>(machineType));
 }
 
+void writePoints(const std::vector<std::int32_t>& points, std::string& text) {
+    text.clear();
+    char buf[16];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) text.push_back(',');
+        const auto r = std::to_chars(buf, buf + sizeof buf, points[i]);
+        text.append(buf, r.ptr);
+    }
+}
+
 }  // namespace
 
 const std::string& SaveData::SpeedKey(Assemblies assembly) {
@@ -42,6 +55,56 @@ const std::string& SaveData::LineUnlockedKey(Assemblies assembly) {
     static const std::array<std::string, 4> keys{"Assembly1Unlocked", "Assembly2Unlocked",
                                                  "Assembly3Unlocked", "Assembly4Unlocked"};
     return keys.at(static_cast<std::size_t>(assembly));
+}
+
+const std::string& SaveData::PizzaPointsKey(Assemblies assembly) {
+    static const std::array<std::string, 4> keys{"PizzaPointsAssembly1", "PizzaPointsAssembly2",
+                                                 "PizzaPointsAssembly3", "PizzaPointsAssembly4"};
+    return keys.at(static_cast<std::size_t>(assembly));
+}
+
+void SaveData::GetPizzaPoints(Assemblies assembly, std::vector<std::int32_t>& points) const {
+    std::fill(points.begin(), points.end(), 0);
+    eng::PreferenceStore& prefs = world().prefs();
+    const std::string& key = PizzaPointsKey(assembly);
+    if (!prefs.HasKey(key)) return;
+    const std::string text = prefs.GetString(key, "");
+    std::string_view rest = text;
+    std::size_t i = 0;
+    bool mended = false;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view field = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        long long v = 0;
+        const auto r = std::from_chars(field.data(), field.data() + field.size(), v);
+        if (r.ec != std::errc{} || r.ptr != field.data() + field.size()) {
+            // Past a field that does not read, nothing can be trusted to sit where it did.
+            std::fill(points.begin(), points.end(), 0);
+            mended = true;
+            break;
+        }
+        if (v < 0 || v > kMaxPizzaPoints) {
+            v = std::clamp<long long>(v, 0, kMaxPizzaPoints);
+            mended = true;
+        }
+        if (i >= points.size()) {
+            mended = true;
+            break;
+        }
+        points[i++] = static_cast<std::int32_t>(v);
+    }
+    if (!mended) return;
+    eng::Log::warn("Stored {} '{}' does not read as pizza points: mended", key, text.substr(0, 40));
+    std::string fixed;
+    writePoints(points, fixed);
+    prefs.SetString(key, fixed);
+}
+
+void SaveData::StorePizzaPoints(Assemblies assembly, const std::vector<std::int32_t>& points,
+                                std::string& text) {
+    writePoints(points, text);
+    world().prefs().SetString(PizzaPointsKey(assembly), text);
 }
 
 const std::string& SaveData::MachineKey(Assemblies assembly, MachineType machineType) {

@@ -5,6 +5,7 @@
 //   kept locked never starts, registers or writes its keys.
 // - A scene with no lockable lines leaves mainMachines and UnlockButtons both empty; any other
 //   length below three makes the line pass fail with a logged error.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,19 @@ class SaveData : public eng::Component {
     int GetAssemblyUnlockSpeed(Assemblies assembly) const;
     void AssemblyUnlockSpeed(Assemblies assembly, int value);
 
+    // The points of a line's pool of pizzas under "PizzaPoints<line>": one text, the points
+    // in pool order separated by commas. Read into points (missing entries 0); a text that does
+    // not read back, or a value outside 0..kMaxPizzaPoints, is mended, logged once and stored.
+    static constexpr std::int32_t kMaxPizzaPoints = 100000000;
+    void GetPizzaPoints(Assemblies assembly, std::vector<std::int32_t>& points) const;
+    // text is the caller's buffer, reused so a store allocates nothing once it has grown.
+    void StorePizzaPoints(Assemblies assembly, const std::vector<std::int32_t>& points,
+                          std::string& text);
+
     // Keys are built once: the revenue and the stations read them every frame.
     static const std::string& SpeedKey(Assemblies assembly);
     static const std::string& LineUnlockedKey(Assemblies assembly);
+    static const std::string& PizzaPointsKey(Assemblies assembly);
     static const std::string& MachineKey(Assemblies assembly, MachineType machineType);
     static const std::string& MachineUnlockedKey(Assemblies assembly, MachineType machineType);
 

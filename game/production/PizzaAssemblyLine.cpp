@@ -36,6 +36,38 @@ void PizzaAssemblyLine::Start() {
     ApplyMultiplierSpeed();
     const int saved = SaveData::Instance->GetAssemblyUnlockSpeed(_Assemblies);
     if (saved != 0) pizzaControllingSlider += static_cast<float>(saved);
+    RestorePoints();
+}
+
+void PizzaAssemblyLine::RestorePoints() {
+    points_.assign(pizzas.size(), 0);
+    pointsText_.reserve(pizzas.size() * 10);
+    SaveData::Instance->GetPizzaPoints(_Assemblies, points_);
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < pizzas.size(); ++i) {
+        pizzas[i]->AddPoint = points_[i];
+        sum += points_[i];
+    }
+    storedSum_ = sum;
+}
+
+void PizzaAssemblyLine::StorePoints() {
+    // Only a line that has read its points writes them: one never started has nothing to keep.
+    if (storedSum_ < 0 || !SaveData::Instance) return;
+    // Points only grow, so an unchanged sum is an unchanged pool.
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < pizzas.size(); ++i) {
+        const Pizza* p = pizzas[i].tryGet();
+        points_[i] = p ? p->AddPoint : 0;
+        sum += points_[i];
+    }
+    if (sum == storedSum_) return;
+    SaveData::Instance->StorePizzaPoints(_Assemblies, points_, pointsText_);
+    storedSum_ = sum;
+}
+
+void PizzaAssemblyLine::OnDestroy() {
+    StorePoints();
 }
 
 void PizzaAssemblyLine::ApplyMultiplierSpeed() {
@@ -58,6 +90,9 @@ void PizzaAssemblyLine::FixedUpdate() {
     UpgradeSpeedOfAssembly();
     Move_Pizza_After_Wait();
     MoveBelt();
+    if (--stepsToStore_ > 0) return;
+    stepsToStore_ = kStoreSteps;
+    StorePoints();
 }
 
 void PizzaAssemblyLine::UpgradeSpeedOfAssembly() {

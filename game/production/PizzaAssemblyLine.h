@@ -4,6 +4,7 @@
 // (release order, oldest first) to choose whom to serve; the line never recycles by itself.
 // Speeds: s = pizzaControllingSlider, scaled once at start (ApplyMultiplierSpeed), then
 // boosted per step by B = touchSpeed x doubleSpeed kept within [1, upperlimitofSpeed].
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -42,6 +43,7 @@ class PizzaAssemblyLine : public eng::Component {
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     void createPizza();
     void Initialize();
@@ -61,7 +63,17 @@ class PizzaAssemblyLine : public eng::Component {
     std::int64_t released() const { return released_; }
     std::int64_t recycled() const { return recycled_; }
 
+    // The pool's points go to the store every kStoreSteps fixed steps when they changed, and
+    // when the line goes: a restart keeps what every pizza has earned.
+    static constexpr int kStoreSteps = 250;
+    void StorePoints();
+
   private:
+    void RestorePoints();
+    std::vector<std::int32_t> points_;
+    std::string pointsText_;
+    std::int64_t storedSum_ = -1;
+    int stepsToStore_ = kStoreSteps;
     std::int64_t released_ = 0;
     std::int64_t recycled_ = 0;
 };

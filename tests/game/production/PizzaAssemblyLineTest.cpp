@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "fixtures/PizzaFixture.h"
 #include "game/delivery/Delivered.h"
 #include "game/economy/CoinGenerationSpeed.h"
+#include "game/economy/SaveData.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -191,5 +194,63 @@ TEST_F(LineTest, UpdateSpeedHidesTheButtonAtTheLimit) {
     EXPECT_FLOAT_EQ(line->pizzaControllingSlider, 4.0f);
     EXPECT_TRUE(button.activeSelf());
 }
+
+}  // namespace
+
+namespace {
+
+class LinePoints : public LineTest {
+  protected:
+    void loadWith(const std::string& stored) {
+        gw.prefs().SetString(SaveData::PizzaPointsKey(Assemblies::Assembly1), stored);
+        load();
+        gw.steps(1);
+    }
+    std::string stored() {
+        return gw.prefs().GetString(SaveData::PizzaPointsKey(Assemblies::Assembly1), "none");
+    }
+};
+
+TEST_F(LinePoints, WhatEachPizzaEarnedComesBackAtTheNextStart) {
+    std::string text;
+    for (int i = 0; i < PizzaAssemblyLine::kPoolSize; ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(i * 3);
+    }
+    loadWith(text);
+    for (int i = 0; i < PizzaAssemblyLine::kPoolSize; ++i) {
+        EXPECT_EQ(line->pizzas.at(static_cast<std::size_t>(i))->AddPoint, i * 3) << i;
+    }
+    // Points earned in play reach the store within the store interval, and when the line goes.
+    line->pizzas[7]->AddPoint += 5;
+    gw.steps(PizzaAssemblyLine::kStoreSteps);
+    EXPECT_NE(stored().find(",26,"), std::string::npos) << stored();
+    line->pizzas[8]->AddPoint = 1000;
+    gw.world().Destroy(line->gameObject());
+    gw.steps(1);
+    EXPECT_NE(stored().find(",26,1000,"), std::string::npos) << stored();
+}
+
+struct StoredPoints {
+    const char* stored;
+    std::vector<int> first;  // the first pizzas' points after the start
+};
+
+class MendedPoints : public LinePoints, public ::testing::WithParamInterface<StoredPoints> {};
+
+TEST_P(MendedPoints, AStoredTextThatDoesNotReadIsMendedNotObeyed) {
+    loadWith(GetParam().stored);
+    const std::vector<int>& first = GetParam().first;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(line->pizzas.at(i)->AddPoint, first[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MendedPoints,
+    ::testing::Values(StoredPoints{"4,5,6", {4, 5, 6, 0}}, StoredPoints{"4,x,6", {0, 0, 0, 0}},
+                      StoredPoints{"-3,7", {0, 7, 0}},
+                      StoredPoints{"999999999999,2", {SaveData::kMaxPizzaPoints, 2}},
+                      StoredPoints{"", {0, 0}}, StoredPoints{"1,,2", {0, 0, 0}}));
 
 }  // namespace
