@@ -1,6 +1,9 @@
 #include "game/rewards/TimeGenerator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -24,6 +27,13 @@ void TimeGenerator::Start() {
         reward2xButton->AddListener(
             eng::Callback::member<&TimeGenerator::ShowInterstentials>(this));
     }
+    eng::PreferenceStore& prefs = world().prefs();
+    storedClosing_ = prefs.GetString(kClosingKey, "");
+    storedClosingMoment_ = prefs.GetString(kClosingMomentKey, "");
+    storedOffered_ = prefs.GetString(kOfferedKey, "");
+    latestMoment_ = ParseTimestamp(storedClosingMoment_);
+    // From the first frame on: a run quit or paused early still leaves its moment.
+    startRecordingTime = true;
     world().StartRoutine(*this, waitAndStartgame());
 }
 
@@ -31,20 +41,39 @@ void TimeGenerator::Update() {
     if (startRecordingTime) SetGameClosingTime();
 }
 
+void TimeGenerator::OnDestroy() {
+    if (startRecordingTime) SetGameClosingTime();
+}
+
 eng::Routine TimeGenerator::waitAndStartgame() {
     SetGameRestartTime();
-    co_await eng::WaitForSeconds(0.5);
+    co_await eng::WaitForSecondsRealtime(0.5);
     ComputeReward();
-    co_await eng::WaitForSeconds(3.0);
-    startRecordingTime = true;
+}
+
+int TimeGenerator::realMinutes(int minutes) const {
+    const eng::WallClock::BootTime now = world().wallClock().sinceBoot();
+    const std::size_t blank = storedOffered_.rfind(' ');
+    if (now.bootId.empty() || blank == std::string::npos ||
+        std::string_view(storedOffered_).substr(0, blank) != now.bootId)
+        return minutes;
+    double then = 0.0;
+    const char* first = storedOffered_.data() + blank + 1;
+    const char* last = storedOffered_.data() + storedOffered_.size();
+    if (std::from_chars(first, last, then).ec != std::errc{}) return minutes;
+    const double real = std::max(0.0, now.seconds - then) / 60.0;
+    if (real >= static_cast<double>(minutes)) return minutes;
+    const int cut = static_cast<int>(real);
+    eng::Log::warn("Closed-time reward: the clock moved {} minutes, but only {} really passed",
+                   minutes, cut);
+    return cut;
 }
 
 void TimeGenerator::ComputeReward() {
-    eng::PreferenceStore& prefs = world().prefs();
-    const std::string closing = prefs.GetString(kClosingKey, "");
-    if (closing.empty()) return;
-    const ClosedTime closed = ClosedMinutes(prefs.GetString(kClosingMomentKey, ""), closing,
-                                            prefs.GetString(kRestartKey, ""), restartMoment_);
+    if (storedClosing_.empty()) return;
+    const ClosedTime closed =
+        ClosedMinutes(storedClosingMoment_, storedClosing_,
+                      world().prefs().GetString(kRestartKey, ""), restartMoment_);
     if (!closed.known) {
         eng::Log::warn("Closed-time reward: {}; nothing is paid", closed.problem);
         return;
@@ -52,12 +81,18 @@ void TimeGenerator::ComputeReward() {
     timeDifferenceShow = closed.diagnostic;
     int m = closed.minutes;
     if (m < 1) return;
+    m = realMinutes(m);
+    if (m < 1) return;
     m = std::min(m, kMaxMinutes);
     offeredMinutes_ = m;
     reward = static_cast<float>(m) * CoinManager::instance->revenuePerSec;
     if (reward <= 0.0f) reward = kRewardWithoutRevenue;
     SetRewardAnd2xRewardText(reward);
     offered_ = true;
+    const eng::WallClock::BootTime boot = world().wallClock().sinceBoot();
+    if (!boot.bootId.empty()) {
+        world().prefs().SetString(kOfferedKey, fmt::format("{} {:.3f}", boot.bootId, boot.seconds));
+    }
     RestartGameRewardScreen->gameObject().SetActive(true);
     eng::Log::info("Closed-time reward: {} minutes closed, {} coins offered", m, reward);
     _event.Invoke();
@@ -71,6 +106,9 @@ void TimeGenerator::SetGameRestartTime() {
 
 void TimeGenerator::SetGameClosingTime() {
     const eng::WallClock::TimePoint now = world().wallClock().now();
+    // A clock set back leaves the later moment standing.
+    if (latestMoment_ && now < *latestMoment_) return;
+    latestMoment_ = now;
     const long long second =
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     // The texts change once a second at most: made only then, written every frame.
@@ -114,13 +152,16 @@ void TimeGenerator::rewardButtonPressed() {
 }
 
 void TimeGenerator::ShowInterstentials() {
-    if (!offered_) return;
+    // A second tap while the video plays keeps the first request and its reward.
+    if (!offered_ || videoAsked_) return;
+    videoAsked_ = true;
     AskForRewardedVideo(kFeature, MornvaleSDK::Data::DoubleCoin,
                         eng::Callback::member<&TimeGenerator::OnRewardSuccess>(this),
                         eng::Callback::member<&TimeGenerator::OnAdNotAvailable>(this));
 }
 
 void TimeGenerator::OnRewardSuccess() {
+    videoAsked_ = false;
     HideScreen();
     if (!takeOffer()) return;
     RecordReward(sdk::GAAdAction::RewardReceived, kFeature, MornvaleSDK::Data::DoubleCoin);
@@ -128,11 +169,10 @@ void TimeGenerator::OnRewardSuccess() {
 }
 
 void TimeGenerator::OnAdNotAvailable() {
+    videoAsked_ = false;
     RecordReward(sdk::GAAdAction::FailedShow, kFeature, MornvaleSDK::Data::DoubleCoin);
     adNotAvailable->gameObject().SetActive(true);
-    HideScreen();
-    // The reward is lost, as the player was told.
-    offered_ = false;
+    // The screen and its offer stay: the player was told, and may claim or try again.
 }
 
 void TimeGenerator::RewardSuccess() {

@@ -1,15 +1,21 @@
 #pragma once
 // Pays the player for the time the game was closed.
-// - From 3.5 s after start the clock time ("HH:mm") is written under "GameClosingTime" every
-//   frame, and the moment as a UTC timestamp under "GameClosingTimestamp", so the next start
-//   knows the day too (game/rewards/ClosedTime.h). At start the clock time goes under
-//   "GameRestartTime".
-// - 0.5 s after start, when the game was closed a minute or more, the restart reward screen
-//   opens with min(m, 300) x revenue per second coins (100 when that is not positive).
-// - The claim pays the amount, the video button twice the amount after a video; both through a
-//   coin burst. One payout per run: a claim while the video runs ends the offer.
+// - From the first frame, on real time (paused or not) and once more when the scene ends, the
+//   clock time ("HH:mm") is written under "GameClosingTime" and the moment as a UTC timestamp
+//   under "GameClosingTimestamp", so the next start knows the day too (ClosedTime.h). The stored
+//   moment never moves backwards: a clock set back and restored pays only what really passed.
+//   At start the clock time goes under "GameRestartTime".
+// - 0.5 s (real) after start, when the game was closed a minute or more, the restart reward
+//   screen opens with min(m, 300) x revenue per second coins (100 when that is not positive).
+//   The stored moment is by then this start's: quitting early cannot bring the offer back.
+// - An offer notes the time since boot under "GameClosedTimeOffered": within one boot, the next
+//   offer counts no more minutes than really passed since, however far the clock was moved.
+// - The claim pays the amount, the video button twice the amount after a watched video; both
+//   through a coin burst. One payout per run: a claim while the video runs ends the offer. No
+//   video (none loaded, skipped, failed) shows the notice and keeps the offer.
 // - A closed time that cannot be known (unreadable texts, a clock set back) pays nothing and
 //   logs one line.
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -28,6 +34,7 @@ class TimeGenerator : public eng::Component {
     static constexpr const char* kClosingKey = "GameClosingTime";
     static constexpr const char* kRestartKey = "GameRestartTime";
     static constexpr const char* kClosingMomentKey = "GameClosingTimestamp";
+    static constexpr const char* kOfferedKey = "GameClosedTimeOffered";
     static constexpr int kMaxMinutes = 300;
     static constexpr float kRewardWithoutRevenue = 100.0f;
 
@@ -54,6 +61,7 @@ class TimeGenerator : public eng::Component {
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void rewardButtonPressed();
     void ShowInterstentials();
@@ -76,8 +84,15 @@ class TimeGenerator : public eng::Component {
     void HideScreen();
     // False once this run's reward has been paid or lost.
     bool takeOffer();
+    // The minutes the clock claims, cut to the real time since the last offer of this boot.
+    int realMinutes(int minutes) const;
 
     eng::WallClock::TimePoint restartMoment_{};
+    // What the last run left, read before this run writes over it.
+    std::string storedClosing_, storedClosingMoment_, storedOffered_;
+    // The latest moment stored; nothing earlier is written.
+    std::optional<eng::WallClock::TimePoint> latestMoment_;
+    bool videoAsked_ = false;
     std::string closingMoment_;
     long long shownSecond_ = -1;  // the clock second the closing texts were made for
     bool offered_ = false;

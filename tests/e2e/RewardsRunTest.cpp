@@ -82,18 +82,22 @@ TEST_F(RewardsRun, ARestartWithTheClockAdvancedOffersTheClosedTimeAndTheClaimPay
     EXPECT_NE(log().find("the clock was set back"), std::string::npos);
 }
 
-TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAVideoOrAFailedOneAndNothingWithoutOne) {
+TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAWatchedVideoAndNothingAfterAFailedOrNone) {
     struct Case {
         const char* ads;
         double factor;
         const char* outcome;
     };
     const Case cases[] = {{"on", 2.0, "reward_received"},
-                          {"fail", 2.0, "reward_received"},
+                          {"fail", 0.0, "failed_show"},
                           {"off", 0.0, "failed_show"}};
     int shift = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ads);
+        // A store of its own: within one boot an offer counts only time really passed since the
+        // last one, and these runs are seconds apart.
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
         shift += 3 * 3600;
         summary("--seconds 8 --clock-shift " + std::to_string(shift));
         shift += 3600;
@@ -103,7 +107,9 @@ TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAVideoOrAFailedOneAndNothingWith
         const double reward = offer().second;
         ASSERT_GT(reward, 0.0);
         EXPECT_DOUBLE_EQ(credited(true), c.factor > 0.0 ? 2 * reward : -1.0) << log();
-        EXPECT_FALSE(s["buttons"]["Rewards/RestartReward/Double"]["active"].get<bool>());
+        // Without a watched video the offer stays open for a claim.
+        EXPECT_EQ(s["buttons"]["Rewards/RestartReward/Double"]["active"].get<bool>(),
+                  c.factor == 0.0);
         const auto events = rewardEvents();
         ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(events[events.size() - 2], "TimeGenerator request DoubleCoin");
@@ -146,15 +152,15 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
 
 TEST_F(RewardsRun, BoostersComeInRotationWithAdsOnAndNotWithAdsOff) {
     // The first wakes 30 s after the scene starts and shows 3 s later; each tap starts the
-    // next interval. The cash booster's video: shown, failed to display (paid all the same), or
-    // none ready when it is tapped.
+    // next interval. The cash booster's video: shown, failed to display (nothing paid), or none
+    // ready when it is tapped.
     struct Case {
         const char* ads;
         const char* outcome;
         bool paid;
     };
     for (const Case& c :
-         {Case{"on", "reward_received", true}, Case{"fail", "reward_received", true},
+         {Case{"on", "reward_received", true}, Case{"fail", "failed_show", false},
           Case{"off", "failed_show", false}}) {
         SCOPED_TRACE(c.ads);
         std::filesystem::remove(dir / "log.txt");
@@ -188,7 +194,7 @@ TEST_F(RewardsRun, BoostersComeInRotationWithAdsOnAndNotWithAdsOff) {
     EXPECT_EQ(countOf(l, "Something"), 0);
 }
 
-TEST_F(RewardsRun, AnActionButtonWithoutAVideoStaysReadyAndOneWhoseVideoFailsRuns) {
+TEST_F(RewardsRun, AnActionButtonWithoutAVideoOrWhoseVideoFailsStaysReady) {
     unlockLine(1);
     const double plain = summary("--seconds 20")["revenue_per_sec"];
     const std::string path = "Rewards/ActionButtons/Coins2x";
@@ -198,8 +204,9 @@ TEST_F(RewardsRun, AnActionButtonWithoutAVideoStaysReadyAndOneWhoseVideoFailsRun
     EXPECT_TRUE(s["buttons"][path]["interactable"].get<bool>());
     EXPECT_EQ(rewardEvents().back(), "ActionButton failed_show DoubleCoin");
     s = summary("--seconds 20 --script " + script("0 ads fail\n3 click " + path + "\n"));
-    EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), 2 * plain);
-    EXPECT_EQ(rewardEvents().back(), "ActionButton reward_received DoubleCoin");
+    EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), plain);
+    EXPECT_TRUE(s["buttons"][path]["interactable"].get<bool>());
+    EXPECT_EQ(rewardEvents().back(), "ActionButton failed_show DoubleCoin");
 }
 
 TEST_F(RewardsRun, TheClockShiftIsATestingAidThatTakesOnlySensibleSeconds) {

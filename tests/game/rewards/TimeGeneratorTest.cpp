@@ -96,20 +96,66 @@ TEST_F(TimeGeneratorTest, RewardTextsUseTheRewardFormat) {
     EXPECT_EQ(generator->timeDifferenceShow, "2026-12-23 09:59:00  2026-12-23 10:00:00  1");
 }
 
-TEST_F(TimeGeneratorTest, TheClosingTimeIsRecordedFromThreeAndAHalfSecondsOn) {
+TEST_F(TimeGeneratorTest, TheClosingMomentIsRecordedFromTheFirstFrameAndNeverMovesBack) {
     restartAt("2026-12-23T10:00:00Z", "09:00", "2026-12-23T09:00:00Z");
-    run(3.3);
-    // Still the last run's: read at 0.5 s, not yet overwritten.
-    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "09:00");
-    gw.world().wallClock().pin(restartMoment + std::chrono::seconds(125));
-    run(0.4);
+    run(0.1);
+    // This start's moment already: a run quit now cannot be paid for the same closure again.
     EXPECT_TRUE(generator->startRecordingTime);
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "10:00");
+    run(0.5);
+    EXPECT_TRUE(screenShown());  // the offer comes from what the last run left
+    // Paused, the factory stands still but the clock runs on and is recorded.
+    gw.world().time().timeScale = 0.0;
+    gw.world().wallClock().pin(restartMoment + std::chrono::seconds(125));
+    run(0.1);
     EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "10:02");
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingMomentKey), "2026-12-23T10:02:05Z");
+    gw.world().time().timeScale = 1.0;
+    // A clock set back leaves the later moment.
+    gw.world().wallClock().pin(restartMoment - std::chrono::hours(5));
+    run(0.1);
     EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingMomentKey), "2026-12-23T10:02:05Z");
     gw.world().wallClock().pin(restartMoment + std::chrono::hours(3));
     run(0.1);
     EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "13:00");
+    // And the scene's end writes it once more.
+    gw.world().wallClock().pin(restartMoment + std::chrono::hours(4));
+    gw.world().Destroy(gw.object("Offline"));
+    gw.steps(1);
+    EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "14:00");
 }
+
+struct BootCase {
+    const char* name;
+    const char* offered;  // what the last offer left; null: none
+    bool screen;
+    float reward;  // at 10 coins a second
+};
+
+class OfferInOneBoot : public TimeGeneratorTest, public ::testing::WithParamInterface<BootCase> {};
+
+// The clock says 60 minutes closed; the machine has been up 1000 s, under "boot-a".
+TEST_P(OfferInOneBoot, CountsNoMoreThanReallyPassedSinceTheLastOffer) {
+    const BootCase& c = GetParam();
+    if (c.offered) gw.prefs().SetString(TimeGenerator::kOfferedKey, c.offered);
+    gw.world().wallClock().pinBoot({"boot-a", 1000.0});
+    restartAt("2026-12-23T10:00:00Z", "09:00", "2026-12-23T09:00:00Z");
+    run(0.6);
+    EXPECT_EQ(screenShown(), c.screen);
+    EXPECT_FLOAT_EQ(generator->reward, c.reward);
+    if (c.screen) {
+        EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kOfferedKey), "boot-a 1000.000");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfferInOneBoot,
+                         ::testing::Values(BootCase{"NoOfferBefore", nullptr, true, 600.0f},
+                                           BootCase{"TenSecondsAgo", "boot-a 990.000", false, 0.0f},
+                                           BootCase{"SixteenMinutesAgo", "boot-a 40.000", true,
+                                                    160.0f},
+                                           BootCase{"AnotherBoot", "boot-b 990.000", true, 600.0f},
+                                           BootCase{"Garbled", "garbled", true, 600.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TimeGeneratorTest, TheClaimPaysTheRewardOnceTheCoinsLand) {
     restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
@@ -153,19 +199,35 @@ TEST_F(TimeGeneratorTest, TheDoubleClaimPaysTwiceAfterAWatchedVideo) {
               (std::vector<std::string>{"request DoubleCoin", "reward_received DoubleCoin"}));
 }
 
-TEST_F(TimeGeneratorTest, WithoutAVideoTheScreenClosesTheNoticePlaysAndNothingIsPaid) {
+TEST_F(TimeGeneratorTest, WithoutAVideoTheNoticePlaysAndTheOfferStays) {
     restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
     run(0.6);
     sdks().ads.SetMode(sdk::AdsMode::Off);
     const double before = ledger().balance();
     press("Screen/Double");
-    EXPECT_FALSE(screenShown());
+    EXPECT_TRUE(screenShown());
     EXPECT_TRUE(noticeShown());
     run(2.0);
     EXPECT_EQ(ledger().balance(), before);
     EXPECT_FALSE(noticeShown());  // its show is over
     EXPECT_EQ(rewardEvents("TimeGenerator"),
               (std::vector<std::string>{"request DoubleCoin", "failed_show DoubleCoin"}));
+    press("Screen/Claim");
+    run(1.0);
+    EXPECT_DOUBLE_EQ(ledger().balance(), before + 100.0);
+}
+
+TEST_F(TimeGeneratorTest, ASecondTapWhileTheVideoPlaysKeepsTheReward) {
+    restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 10.0f);
+    run(0.6);
+    const double before = ledger().balance();
+    press("Screen/Double");
+    run(1.0);
+    press("Screen/Double");
+    EXPECT_FALSE(noticeShown());
+    watchVideo();
+    EXPECT_FALSE(screenShown());
+    EXPECT_DOUBLE_EQ(ledger().balance(), before + 200.0);
 }
 
 }  // namespace
