@@ -14,6 +14,10 @@ void UnlockButton::Start() {
     _SpriteRenderer = GetComponent<eng::SpriteRenderer>();
 }
 
+void UnlockButton::OnEnable() {
+    shownAt_ = world().time().unscaledTime;
+}
+
 void UnlockButton::Update() {
     // The price operations may change Price after the start: the label must show what a tap
     // charges.
@@ -41,14 +45,14 @@ void UnlockButton::ChnageSprite() {
         activeAdsButton = false;
     } else if (unlockWithVideo) {
         activeAdsButton = true;
-        renderer.sprite = MornvaleSDKManager::_instance->IsRewardedAvailable() ? watchVideo : Lock;
+        renderer.sprite = MornvaleSDKManager::_instance->IsUnlockVideoReady() ? watchVideo : Lock;
     } else {
         renderer.sprite = Lock;
         activeAdsButton = false;
     }
     if (unlockWithVideo) {
         watchVideoIcon->SetActive(activeAdsButton &&
-                                  MornvaleSDKManager::_instance->IsRewardedAvailable());
+                                  MornvaleSDKManager::_instance->IsUnlockVideoReady());
     }
 }
 
@@ -96,6 +100,7 @@ bool UnlockButton::spent() const {
 }
 
 void UnlockButton::WatchVideoSuccess() {
+    MornvaleSDKManager::_instance->UnlockVideoGranted();
     SoundManager::Instance->SFXPlayingSound("buttonSound");
     disableOwnCollider();
     CoinGenerationSpeed::Instance->touchSpeed = 1.0f;

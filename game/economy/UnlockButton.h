@@ -34,8 +34,11 @@ class UnlockButton : public eng::Component {
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
 
     void isPressed();
+    // Real time of the last activation; -1 before any.
+    double shownAt() const { return shownAt_; }
     void WatchVideoSuccess();
     bool CheckIsAllLinkedOn() const;
 
@@ -51,5 +54,6 @@ class UnlockButton : public eng::Component {
     void disableOwnCollider();
 
     bool videoAsked_ = false;  // one request at a time
+    double shownAt_ = -1.0;    // real time of the last activation
     float shownPrice_ = 0.0f;
 };

@@ -24,6 +24,10 @@ void UpdateButton::Start() {
     ChangeButtonState();
 }
 
+void UpdateButton::OnEnable() {
+    shownAt_ = world().time().unscaledTime;
+}
+
 void UpdateButton::Update() {
     ChangeButtonState();
 }
@@ -62,7 +66,9 @@ void UpdateButton::ChangeButtonState() {
 }
 
 void UpdateButton::UpdateButtonState(ButtonUpdateState state) {
-    const bool icon = unlockWithVideo && state == ButtonUpdateState::NotUpgrade;
+    // The video is offered only when one can be shown: a tap on it never does nothing.
+    const bool icon = unlockWithVideo && state == ButtonUpdateState::NotUpgrade &&
+                      MornvaleSDKManager::_instance->IsUnlockVideoReady();
     watchVideoIcon->SetActive(icon);
     std::size_t look = 0;
     switch (state) {
@@ -94,7 +100,7 @@ void UpdateButton::ApplyPrice() {
     const float price = Price.at(static_cast<std::size_t>(counter));
     const float balance = CoinManager::instance->GetTotalCoins();
     if (unlockWithVideo && balance < price) {
-        askForVideo();
+        if (watchVideoIcon->activeInHierarchy()) askForVideo();
         return;
     }
     if (balance < price) return;
@@ -124,6 +130,7 @@ void UpdateButton::noVideo() {
 }
 
 void UpdateButton::WatchVideoSuccess() {
+    MornvaleSDKManager::_instance->UnlockVideoGranted();
     const bool r = _machine->UpdateMachineSpeed();
     ++counter;
     updateText();

@@ -35,8 +35,11 @@ class UpdateButton : public eng::Component {
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
 
     void isPressed();
+    // Real time of the last activation; -1 before any.
+    double shownAt() const { return shownAt_; }
     void WatchVideoSuccess();
     void ChangeUpdateValue(int _counter);
     void updateText();
@@ -52,6 +55,7 @@ class UpdateButton : public eng::Component {
     void noVideo();
 
     bool videoAsked_ = false;  // one request at a time
+    double shownAt_ = -1.0;    // real time of the last activation
     // The level and price the label was last written with by updateText; counter -1: unknown.
     // A copy writes its own label.
     struct Shown {

@@ -54,9 +54,23 @@ void InputController::ButtonClickMechanics() {
     const auto hit = world().physics().Raycast(ray.origin, ray.direction, kPickDistance);
     if (!hit) return;
     const eng::GameObject& go = hit->collider->gameObject();
-    if (auto* b = go.GetComponent<UpdateButton>()) b->isPressed();
-    if (auto* b = go.GetComponent<UnlockButton>()) b->isPressed();
+    auto* update = go.GetComponent<UpdateButton>();
+    auto* unlock = go.GetComponent<UnlockButton>();
+    const bool fresh = (update && appearedUnderPointer(update->shownAt())) ||
+                       (unlock && appearedUnderPointer(unlock->shownAt()));
+    lastPressAt_ = world().time().unscaledTime;
+    lastPressAtPoint_ = p.position;
+    if (fresh) return;
+    if (update) update->isPressed();
+    if (unlock) unlock->isPressed();
     if (auto* b = go.GetComponent<UpdateAssemblyButton>()) b->isPressed();
+}
+
+bool InputController::appearedUnderPointer(double shownAt) const {
+    const double now = world().time().unscaledTime;
+    if (lastPressAt_ < 0.0 || shownAt < lastPressAt_ || now - shownAt >= kNewButtonGuard)
+        return false;
+    return glm::length(world().pointer().position - lastPressAtPoint_) <= kSameSpotPixels;
 }
 
 void InputController::SpeedIncreaseIllusion() {

@@ -4,6 +4,8 @@
 //    through the pointer; on the nearest object hit (that object only) an UpdateButton, an
 //    UnlockButton and an UpdateAssemblyButton are pressed, each when present, in that order.
 //    A press that lands on a screen panel or button does not reach the world behind it.
+//    A button that appeared under the pointer (after the last press, at the same spot) takes no
+//    press for kNewButtonGuard real seconds: the tap that made it appear is not repeated on it.
 // 2. the tap speed-up: from 1 s after start, every release anywhere gives one second of
 //    touchSpeed 2 counted from that frame (a new release restarts the second); else 1.
 #include "engine/core/Component.h"
@@ -12,6 +14,8 @@
 class InputController : public eng::Component {
   public:
     static inline eng::Ref<InputController> instance;
+    static constexpr double kNewButtonGuard = 0.3;
+    static constexpr float kSameSpotPixels = 24.0f;
 
     float speedModifierConstant = 0.0f;
     float speedChange = 0.0f;
@@ -29,4 +33,8 @@ class InputController : public eng::Component {
 
   private:
     void EnableTouchInput();
+    // True when a button shown at shownAt is new under this press.
+    bool appearedUnderPointer(double shownAt) const;
+    double lastPressAt_ = -1.0;
+    glm::vec2 lastPressAtPoint_{0.0f};
 };

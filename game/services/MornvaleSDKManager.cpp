@@ -122,6 +122,16 @@ bool MornvaleSDKManager::IsRewardedAvailable() {
     return RewardedAdManager::Agent(world()).IsRewardedAvailable();
 }
 
+bool MornvaleSDKManager::IsUnlockVideoReady() const {
+    if (world().time().time < nextUnlockVideo_) return false;
+    const sdk::Sdks* sdks = sdk::Sdks::tryCurrent();
+    return sdks && sdks->ads.IsRewardedAdReady(myGameIds.rewardedVideoAdId);
+}
+
+void MornvaleSDKManager::UnlockVideoGranted() {
+    nextUnlockVideo_ = world().time().time + static_cast<double>(unlockVideoCooldown);
+}
+
 void MornvaleSDKManager::ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name,
                                            CallBack successCallBack, CallBack noVideoCallBack) {
     RewardedAdManager::Agent(world()).ShowRewardedAd(name, successCallBack, noVideoCallBack);

@@ -30,11 +30,19 @@ class MornvaleSDKManager : public eng::Component {
     IDs Ids;
     bool MaxMediationDebugger = false;
     bool OnScreenLogs = false;
+    // Seconds of game time between two purchases granted by a video: videos stay a help the
+    // player may take now and then, never the main way to buy.
+    float unlockVideoCooldown = 0.0f;
 
     MornvaleSDKManager() : Ids(myGameIds) {}
 
     static MornvaleSDKManager* Agent() { return _instance.tryGet(); }
     bool IsRewardedAvailable();
+    // A video is loaded and the purchase cooldown is over; asks nothing and records nothing, so
+    // the buttons may look every frame.
+    bool IsUnlockVideoReady() const;
+    // A purchase was granted by a video: the cooldown starts.
+    void UnlockVideoGranted();
     void ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name, CallBack successCallBack,
                            CallBack noVideoCallBack);
     void LoadGameIds();
@@ -53,4 +61,5 @@ class MornvaleSDKManager : public eng::Component {
     static bool ReadGameIds(const eng::Resources& resources, std::string& problem);
     void OnSdkInitialized();
     bool duplicate_ = false;
+    double nextUnlockVideo_ = 0.0;
 };

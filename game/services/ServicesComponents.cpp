@@ -11,7 +11,8 @@ void RegisterServicesComponents(eng::ComponentRegistry& r) {
         .field("GameIdsJsonFile", &MornvaleSDKManager::GameIdsJsonFile)
         .field("InternetRequired", &MornvaleSDKManager::InternetRequired)
         .field("MaxMediationDebugger", &MornvaleSDKManager::MaxMediationDebugger)
-        .field("OnScreenLogs", &MornvaleSDKManager::OnScreenLogs);
+        .field("OnScreenLogs", &MornvaleSDKManager::OnScreenLogs)
+        .field("unlockVideoCooldown", &MornvaleSDKManager::unlockVideoCooldown);
     r.add<RewardedAdManager>("RewardedAdManager");
     r.add<MV_AnalyticsManager>("MV_AnalyticsManager");
     r.add<AttributionManager>("AttributionManager");

@@ -50,8 +50,13 @@ TEST_F(HeadlessRun, TenMinutesOfTheDefaultFactory) {
     }
     // Five targeting stations on line 1 at the scene's speed: 5 x 2 coins a second.
     EXPECT_FLOAT_EQ(s["revenue_per_sec"].get<float>(), 10.0f);
-    EXPECT_EQ(s["labels"]["UI/Revenue"], "$10/s");
-    EXPECT_EQ(s["labels"]["UI/RevenueShadow"], "$10/s");
+    // The label shows what the hub really credits, about what ten minutes earned on average.
+    const std::string shown = s["labels"]["UI/Revenue"];
+    EXPECT_EQ(s["labels"]["UI/RevenueShadow"], shown);
+    ASSERT_TRUE(shown.starts_with("$") && shown.ends_with("/s")) << shown;
+    const double perSecond = std::stod(shown.substr(1));
+    const double average = c["coins_credited"].get<double>() / 600.0;
+    EXPECT_NEAR(perSecond, average, 0.25 * average + 1.0) << shown;
     // Coins come only from the hub: the starting 100 plus every landing and hand-over.
     EXPECT_GT(c["boxes_landed"].get<int>(), 10);
     EXPECT_GT(c["deliveries"].get<int>(), 0);
