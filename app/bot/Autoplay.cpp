@@ -350,6 +350,7 @@ void Autoplay::confirm(double now) {
             p.what = o.path;
             p.kind = kNames[static_cast<int>(o.kind)];
             p.price = pending_->video ? 0.0 : pending_->price;
+            p.value = pending_->price;
             p.video = pending_->video;
             onPurchase(p);
         }

@@ -31,9 +31,10 @@ const char* AutoplayPolicyName(AutoplayPolicy policy);
 // One thing the bot bought or got for a video, once its effect showed.
 struct AutoplayPurchase {
     double time = 0.0;
-    std::string what;  // the button's object path
-    std::string kind;  // "unlock", "line", "upgrade", "speed", "delivery"
-    double price = 0.0;
+    std::string what;    // the button's object path
+    std::string kind;    // "unlock", "line", "upgrade", "speed", "delivery"
+    double price = 0.0;  // paid; 0 when a video granted it
+    double value = 0.0;  // the price it was offered at
     bool video = false;
 };
 

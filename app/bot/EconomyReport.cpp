@@ -8,7 +8,9 @@
 #include "app/bot/SvgPlot.h"
 #include "engine/core/World.h"
 #include "game/delivery/Delivered.h"
+#include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
+#include "game/services/RewardedAdManager.h"
 
 namespace {
 
@@ -17,6 +19,11 @@ constexpr std::size_t kMaxPlotPoints = 1500;
 constexpr double kFirstHalfHour = 1800.0;
 constexpr double kRefusalWindow = 600.0;
 constexpr std::int64_t kRefusalWindowMin = 20;  // pizzas, for a share worth reading
+// Targets the balance is checked against.
+constexpr double kMaxWaitFirstHalfHour = 90.0;
+constexpr double kMaxVideoValueShare = 0.25;
+constexpr double kMaxTurnedAwayShare = 0.05;
+constexpr double kMaxShownOff = 0.25;  // shown revenue against a minute's production
 
 std::string csvNumber(double v) {
     char buf[40];
@@ -72,6 +79,13 @@ void EconomyReport::sample(const eng::World& world) {
     s.time = now;
     s.balance = ledger->balance();
     s.revenue = ledger->revenuePerSec;
+    if (const CoinGenerationSpeed* speed = CoinGenerationSpeed::Instance.tryGet()) {
+        s.shown = speed->ShownRevenue();
+        s.produced = speed->productionCredited();
+    }
+    if (const RewardedAdManager* ads = RewardedAdManager::_instance.tryGet()) {
+        videosWatched_ = ads->rewardsReceived();
+    }
     const double credited = ledger->coinsCredited();
     s.income = now > lastTime_ ? (credited - lastCredited_) / (now - lastTime_) : 0.0;
     lastCredited_ = credited;
@@ -92,8 +106,15 @@ nlohmann::json EconomyReport::Figures() const {
     const double end = samples_.empty() ? 0.0 : samples_.back().time;
     f["game_seconds"] = end;
     f["purchases"] = purchases_.size();
-    f["videos"] = std::count_if(purchases_.begin(), purchases_.end(),
-                                [](const AutoplayPurchase& p) { return p.video; });
+    f["videos_watched"] = videosWatched_;
+    f["purchases_by_video"] = std::count_if(purchases_.begin(), purchases_.end(),
+                                            [](const AutoplayPurchase& p) { return p.video; });
+    double value = 0.0, byVideo = 0.0;
+    for (const auto& p : purchases_) {
+        value += p.value;
+        if (p.video) byVideo += p.value;
+    }
+    f["video_value_share"] = value > 0.0 ? byVideo / value : 0.0;
     json first = nullptr;
     json lines = json::array();
     for (const auto& p : purchases_) {
@@ -140,17 +161,19 @@ nlohmann::json EconomyReport::Figures() const {
     f["pizzas_arrived"] = final.arrived;
     f["pizzas_refused"] = final.refused;
     f["pizzas_dropped_at_hand_over"] = final.dropped;
-    f["refused_share"] =
-        final.arrived > 0 ? static_cast<double>(final.refused) / static_cast<double>(final.arrived)
-                          : 0.0;
+    // Turned away: refused at a full hub, and dropped at a hand-over the boy could not take.
+    f["refused_share"] = final.arrived > 0 ? static_cast<double>(final.refused + final.dropped) /
+                                                 static_cast<double>(final.arrived)
+                                           : 0.0;
     double worst = 0.0, worstAt = 0.0;
     std::size_t j = 0;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         while (samples_[i].time - samples_[j].time > kRefusalWindow) ++j;
         const auto arrived = samples_[i].arrived - samples_[j].arrived;
         if (arrived < kRefusalWindowMin) continue;
-        const double share =
-            static_cast<double>(samples_[i].refused - samples_[j].refused) / arrived;
+        const double share = static_cast<double>(samples_[i].refused - samples_[j].refused +
+                                                 samples_[i].dropped - samples_[j].dropped) /
+                             static_cast<double>(arrived);
         if (share > worst) worst = share, worstAt = samples_[j].time;
     }
     f["refused_share_worst_10_min"] = worst;
@@ -173,13 +196,38 @@ nlohmann::json EconomyReport::Figures() const {
             {{"lines", k + 1},
              {"from_s", bounds[k]},
              {"pizzas_arrived", arrived},
-             {"refused_share", arrived > 0 ? static_cast<double>(b->refused - a->refused) /
-                                                 static_cast<double>(arrived)
-                                           : 0.0}});
+             {"refused_share",
+              arrived > 0 ? static_cast<double>(b->refused - a->refused + b->dropped - a->dropped) /
+                                static_cast<double>(arrived)
+                          : 0.0}});
     }
     f["stages"] = stages;
     f["final_balance"] = final.balance;
-    f["final_revenue_label"] = final.revenue;
+    f["final_revenue_sum"] = final.revenue;
+    f["final_revenue_label"] = final.shown;
+    // The label against what production credited, minute by minute.
+    double worstOff = 0.0, worstOffAt = 0.0;
+    int minutesOff = 0, minutes = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < samples_.size(); ++i) {
+        if (samples_[i].time - samples_[start].time < 60.0) continue;
+        const double dt = samples_[i].time - samples_[start].time;
+        const double produced = (samples_[i].produced - samples_[start].produced) / dt;
+        double shown = 0.0;
+        for (std::size_t k = start + 1; k <= i; ++k) shown += samples_[k].shown;
+        shown /= static_cast<double>(i - start);
+        if (produced > 0.0) {
+            const double off = std::abs(shown / produced - 1.0);
+            ++minutes;
+            if (off > kMaxShownOff) ++minutesOff;
+            if (off > worstOff) worstOff = off, worstOffAt = samples_[start].time;
+        }
+        start = i;
+    }
+    f["shown_revenue_minutes"] = minutes;
+    f["shown_revenue_minutes_off"] = minutesOff;
+    f["shown_revenue_worst_off"] = worstOff;
+    f["shown_revenue_worst_off_from_s"] = worstOffAt;
     // The income over the last minute, as the balance shows it.
     double sum = 0.0;
     int n = 0;
@@ -188,6 +236,16 @@ nlohmann::json EconomyReport::Figures() const {
         ++n;
     }
     f["final_income_per_sec"] = n > 0 ? sum / n : 0.0;
+    auto target = [&](const char* figure, const char* rule, bool met) {
+        f["targets"].push_back({{"figure", figure}, {"target", rule}, {"met", met}});
+    };
+    f["targets"] = json::array();
+    target("longest_wait_first_30_min_s", "at most 90 s",
+           f["longest_wait_first_30_min_s"].get<double>() <= kMaxWaitFirstHalfHour);
+    target("video_value_share", "at most 25%",
+           f["video_value_share"].get<double>() <= kMaxVideoValueShare);
+    target("refused_share", "under 5%", f["refused_share"].get<double>() < kMaxTurnedAwayShare);
+    target("shown_revenue_minutes_off", "none off by more than 25%", minutesOff == 0);
     return f;
 }
 
@@ -208,17 +266,18 @@ bool EconomyReport::Write(const std::filesystem::path& dir, std::string& error) 
     };
     std::string csv =
         "time_s,balance,revenue_label_per_s,income_per_s,coins_spent,pizzas_arrived,"
-        "pizzas_refused,pizzas_dropped_at_hand_over\n";
+        "pizzas_refused,pizzas_dropped_at_hand_over,revenue_sum_per_s,production_credited\n";
     csv.reserve(samples_.size() * 80);
     for (const auto& s : samples_) {
-        csv += csvNumber(s.time) + "," + csvNumber(s.balance) + "," + csvNumber(s.revenue) + "," +
+        csv += csvNumber(s.time) + "," + csvNumber(s.balance) + "," + csvNumber(s.shown) + "," +
                csvNumber(s.income) + "," + csvNumber(s.spent) + "," + std::to_string(s.arrived) +
-               "," + std::to_string(s.refused) + "," + std::to_string(s.dropped) + "\n";
+               "," + std::to_string(s.refused) + "," + std::to_string(s.dropped) + "," +
+               csvNumber(s.revenue) + "," + csvNumber(s.produced) + "\n";
     }
-    std::string bought = "time_s,kind,button,price,video\n";
+    std::string bought = "time_s,kind,button,price,video,value\n";
     for (const auto& p : purchases_) {
         bought += csvNumber(p.time) + "," + p.kind + "," + p.what + "," + csvNumber(p.price) + "," +
-                  (p.video ? "1" : "0") + "\n";
+                  (p.video ? "1" : "0") + "," + csvNumber(p.value) + "\n";
     }
     return write("economy.csv", csv) && write("purchases.csv", bought) &&
            write("summary.json", Figures().dump(2) + "\n") && write("report.html", html());
@@ -237,7 +296,7 @@ std::string EconomyReport::html() const {
                    {}};
     SvgSeries balance{"balance", "#1f77b4", SvgSeries::Style::Line, {}};
     SvgSeries income{"income per second (measured)", "#2ca02c", SvgSeries::Style::Line, {}};
-    SvgSeries label{"revenue label", "#ff7f0e", SvgSeries::Style::Line, {}};
+    SvgSeries label{"revenue label (shown)", "#ff7f0e", SvgSeries::Style::Line, {}};
     for (std::size_t i = 0; i < samples_.size(); i += stride) {
         // The mean income over the stride, so a thinned curve keeps the level.
         double sum = 0.0, n = 0.0;
@@ -246,7 +305,7 @@ std::string EconomyReport::html() const {
         }
         balance.points.emplace_back(samples_[i].time, samples_[i].balance);
         income.points.emplace_back(samples_[i].time, sum / n);
-        label.points.emplace_back(samples_[i].time, samples_[i].revenue);
+        label.points.emplace_back(samples_[i].time, samples_[i].shown);
     }
     money.series = {balance, income, label};
 
@@ -329,10 +388,19 @@ std::string EconomyReport::html() const {
     for (const char* key :
          {"first_unlock_s", "longest_wait_first_30_min_s", "longest_wait_s", "all_lines_s",
           "longest_without_income_s", "refused_share", "refused_share_worst_10_min",
-          "final_balance", "final_income_per_sec", "final_revenue_label", "videos"}) {
+          "final_balance", "final_income_per_sec", "final_revenue_label", "videos_watched",
+          "purchases_by_video", "video_value_share", "shown_revenue_minutes_off"}) {
         h += "<tr><td>" + std::string(key) + "</td><td>" + figure(key) + "</td></tr>\n";
     }
     h += "<tr><td>line_unlocks_s</td><td>" + f["line_unlocks_s"].dump() + "</td></tr>\n";
+    h += "</table>\n<h2>Targets</h2>\n<table><tr><th>figure</th><th>target</th><th>value</th>"
+         "<th></th></tr>\n";
+    for (const auto& t : f["targets"]) {
+        const std::string key = t["figure"].get<std::string>();
+        h += "<tr><td>" + key + "</td><td>" + t["target"].get<std::string>() + "</td><td>" +
+             figure(key.c_str()) + "</td><td>" + (t["met"].get<bool>() ? "met" : "missed") +
+             "</td></tr>\n";
+    }
     h += "</table>\n";
     h += RenderSvgChart(money) + RenderSvgChart(gaps) + RenderSvgChart(unlocks) +
          RenderSvgChart(refusals);

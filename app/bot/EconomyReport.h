@@ -22,9 +22,11 @@ class EconomyReport {
     struct Sample {
         double time = 0.0;
         double balance = 0.0;
-        double revenue = 0.0;  // the revenue label's figure
-        double income = 0.0;   // coins credited per second since the previous sample
-        double spent = 0.0;    // coins spent so far
+        double revenue = 0.0;   // the machine sum that prices and rewards are made from
+        double shown = 0.0;     // the revenue label's figure
+        double income = 0.0;    // coins credited per second since the previous sample
+        double produced = 0.0;  // production credits (hub landings and hand-overs) so far
+        double spent = 0.0;     // coins spent so far
         std::int64_t arrived = 0, refused = 0, dropped = 0;  // pizzas at the hub so far
     };
 
@@ -54,6 +56,7 @@ class EconomyReport {
     double nextSample_ = 0.0;
     double lastCredited_ = 0.0;
     double lastTime_ = 0.0;
+    std::int64_t videosWatched_ = 0;
     std::vector<Sample> samples_;
     std::vector<AutoplayPurchase> purchases_;
 };

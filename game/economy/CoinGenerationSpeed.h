@@ -37,7 +37,12 @@ class CoinGenerationSpeed : public eng::Component {
     // doubles them while it runs.
     float ProductionPayFactor() const { return doubleReward; }
     // A production credit (box landing or hand-over) already paid into the ledger.
-    void ProductionCredited(float coins) { income_.Credit(coins); }
+    void ProductionCredited(float coins) {
+        income_.Credit(coins);
+        productionCredited_ += coins;
+    }
+    // Every production credit since the scene started.
+    double productionCredited() const { return productionCredited_; }
     // What production credits per second at the boosts running now.
     float ShownRevenue() const;
     // The revenue per second without the tap speed-up.
@@ -51,6 +56,7 @@ class CoinGenerationSpeed : public eng::Component {
     // The boosts production runs at now: faster lines times doubled pay.
     float ProductionBoost() const;
     IncomeMeter income_;
+    double productionCredited_ = 0.0;
 
     // S, left in `value`.
     float MachineSum();

@@ -5,6 +5,7 @@
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/MoneyFormat.h"
+#include "game/economy/VideoPurchase.h"
 #include "game/presentation/SoundManager.h"
 #include "game/services/MornvaleSDKManager.h"
 
@@ -45,14 +46,13 @@ void UnlockButton::ChnageSprite() {
         activeAdsButton = false;
     } else if (unlockWithVideo) {
         activeAdsButton = true;
-        renderer.sprite = MornvaleSDKManager::_instance->IsUnlockVideoReady() ? watchVideo : Lock;
+        renderer.sprite = VideoOffersPurchase(Price) ? watchVideo : Lock;
     } else {
         renderer.sprite = Lock;
         activeAdsButton = false;
     }
     if (unlockWithVideo) {
-        watchVideoIcon->SetActive(activeAdsButton &&
-                                  MornvaleSDKManager::_instance->IsUnlockVideoReady());
+        watchVideoIcon->SetActive(activeAdsButton && VideoOffersPurchase(Price));
     }
 }
 

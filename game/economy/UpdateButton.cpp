@@ -4,6 +4,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/MoneyFormat.h"
 #include "game/economy/SaveData.h"
+#include "game/economy/VideoPurchase.h"
 #include "game/presentation/SoundManager.h"
 #include "game/services/MornvaleSDKManager.h"
 
@@ -68,7 +69,7 @@ void UpdateButton::ChangeButtonState() {
 void UpdateButton::UpdateButtonState(ButtonUpdateState state) {
     // The video is offered only when one can be shown: a tap on it never does nothing.
     const bool icon = unlockWithVideo && state == ButtonUpdateState::NotUpgrade &&
-                      MornvaleSDKManager::_instance->IsUnlockVideoReady();
+                      VideoOffersPurchase(Price.at(static_cast<std::size_t>(counter)));
     watchVideoIcon->SetActive(icon);
     std::size_t look = 0;
     switch (state) {

@@ -33,6 +33,9 @@ class MornvaleSDKManager : public eng::Component {
     // Seconds of game time between two purchases granted by a video: videos stay a help the
     // player may take now and then, never the main way to buy.
     float unlockVideoCooldown = 0.0f;
+    // A video buys only what the factory earns in this many seconds (0: no such bound): it saves
+    // a short wait, it does not jump the game ahead.
+    float unlockVideoCover = 0.0f;
 
     MornvaleSDKManager() : Ids(myGameIds) {}
 

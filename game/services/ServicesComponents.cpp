@@ -12,7 +12,8 @@ void RegisterServicesComponents(eng::ComponentRegistry& r) {
         .field("InternetRequired", &MornvaleSDKManager::InternetRequired)
         .field("MaxMediationDebugger", &MornvaleSDKManager::MaxMediationDebugger)
         .field("OnScreenLogs", &MornvaleSDKManager::OnScreenLogs)
-        .field("unlockVideoCooldown", &MornvaleSDKManager::unlockVideoCooldown);
+        .field("unlockVideoCooldown", &MornvaleSDKManager::unlockVideoCooldown)
+        .field("unlockVideoCover", &MornvaleSDKManager::unlockVideoCover);
     r.add<RewardedAdManager>("RewardedAdManager");
     r.add<MV_AnalyticsManager>("MV_AnalyticsManager");
     r.add<AttributionManager>("AttributionManager");
