@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <exception>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -147,8 +148,28 @@ void SaveData::Awake() {
 }
 
 void SaveData::Initializa() {
-    for (const MachineSaver& saver : machineSavers) restoreMachine(saver);
+    for (const MachineSaver& saver : machineSavers) {
+        try {
+            restoreMachine(saver);
+        } catch (const std::exception& e) {
+            // A stored state the machine cannot take: locked, as the nearest sound state.
+            eng::Log::warn(
+                "Stored progress of {} cannot be restored ({}): the machine stays locked",
+                MachineKey(saver.assembly, saver.machineType), e.what());
+            restoreLocked(saver);
+        }
+    }
     restoreLines();
+}
+
+void SaveData::restoreLocked(const MachineSaver& saver) {
+    if (UpdateButton* updateButton = saver.updateButton.tryGet()) {
+        updateButton->gameObject().SetActive(false);
+    }
+    if (eng::GameObject* machine = saver.machine.tryGet()) machine->SetActive(false);
+    if (UnlockButton* unlockButton = saver.unlockButton.tryGet()) {
+        unlockButton->gameObject().SetActive(true);
+    }
 }
 
 void SaveData::restoreMachine(const MachineSaver& saver) {
@@ -164,6 +185,19 @@ void SaveData::restoreMachine(const MachineSaver& saver) {
     UnlockButton& unlockButton = *saver.unlockButton;
     UpdateButton* updateButton = saver.updateButton.tryGet();
     IInteractable* station = machine.GetComponent<IInteractable>();
+    if (unlocked && updateButton) {
+        // A level the button cannot show (no pizza-skip, or one the bought levels cannot reach)
+        // is not an unlock the player paid for.
+        const int counter = L - V + 3;
+        if (V < 1 || counter < 0 || counter > static_cast<int>(updateButton->Price.size())) {
+            eng::Log::warn(
+                "Stored progress of {} does not fit (line level {}, pizza-skip {}): the machine "
+                "stays locked",
+                MachineKey(saver.assembly, saver.machineType), L, V);
+            restoreLocked(saver);
+            return;
+        }
+    }
     if (unlocked) {
         if (updateButton) {
             updateButton->counter = L - V + 3;

@@ -5,6 +5,9 @@
 //   kept locked never starts, registers or writes its keys.
 // - A scene with no lockable lines leaves mainMachines and UnlockButtons both empty; any other
 //   length below three makes the line pass fail with a logged error.
+// - A machine whose stored state cannot be restored (an unlock without a pizza-skip, a level its
+//   upgrade button cannot show, anything that throws) stays locked, with one log line; the
+//   other machines are restored as stored.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,5 +63,6 @@ class SaveData : public eng::Component {
   private:
     void Initializa();
     void restoreMachine(const MachineSaver& saver);
+    void restoreLocked(const MachineSaver& saver);
     void restoreLines();
 };

@@ -85,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {false, true, false, false, true, true, false, true, false, false, true},
                     -1,
                     3},
-        RestoreCase{"Line3WithoutLine2HidesLines3And4", {{"Assembly3Unlocked", 1}}, kFresh, -1, 3}),
+        RestoreCase{"Line3WithoutLine2HidesLines3And4", {{"Assembly3Unlocked", 1}}, kFresh, -1, 3},
+        // Hand-edited stores: what cannot be restored stays locked, and nothing else unlocks.
+        RestoreCase{"AnUnlockWithoutItsPizzaSkipStaysLocked",
+                    {{"Assembly1Speed", 1}, {"Assembly1DoughUnlocked", 1}},
+                    kFresh,
+                    -1,
+                    3},
+        RestoreCase{
+            "APizzaSkipNoLevelReachesStaysLocked", {{"Assembly1Dough", 150}}, kFresh, -1, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveData, ALockedMachineNeverStartsAndItsButtonWaitsForItsPrerequisite) {
