@@ -55,7 +55,7 @@ TEST_F(AutoplayRun, EveryPolicyBuildsTheFactoryUpWithoutErrors) {
             std::vector<std::string> cols;
             std::stringstream row(rows[i]);
             for (std::string col; std::getline(row, col, ',');) cols.push_back(col);
-            ASSERT_EQ(cols.size(), 5u) << rows[i];
+            ASSERT_EQ(cols.size(), 6u) << rows[i];
             paid += std::stod(cols[3]);
         }
         EXPECT_EQ(rows.size() - 1, f["purchases"].get<std::size_t>());
@@ -131,12 +131,12 @@ TEST_F(AutoplayRun, TheReportHoldsTheRunOverGameTime) {
     ASSERT_GT(rows.size(), 300u);
     EXPECT_EQ(rows[0],
               "time_s,balance,revenue_label_per_s,income_per_s,coins_spent,pizzas_arrived,"
-              "pizzas_refused,pizzas_dropped_at_hand_over");
+              "pizzas_refused,pizzas_dropped_at_hand_over,revenue_sum_per_s,production_credited");
     // The last row is the end of the run: its balance and spending are the summary's.
     std::vector<double> last;
     std::stringstream row(rows.back());
     for (std::string col; std::getline(row, col, ',');) last.push_back(std::stod(col));
-    ASSERT_EQ(last.size(), 8u);
+    ASSERT_EQ(last.size(), 10u);
     EXPECT_NEAR(last[0], 400.0, 0.05);
     EXPECT_NEAR(last[4], s["counters"]["coins_spent"].get<double>(), 1e-6);
     EXPECT_EQ(last[5], s["counters"]["pizzas_arrived"].get<double>());

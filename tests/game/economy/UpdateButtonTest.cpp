@@ -44,9 +44,11 @@ TEST_F(UpgradeTest, APaidLevelLowersTheSkipAndMovesToTheNextPrice) {
     EXPECT_EQ(skip(), 2);
     EXPECT_EQ(gw.prefs().GetInt("Assembly1Dough", 0), 2);
     gw.steps(1);
-    // Too dear now, with the video option: the icon shows on the affordable look.
-    EXPECT_TRUE(on(kIcon));
-    EXPECT_EQ(look(kButton), TextureId::SpriteUpgrade);
+    // Too dear now, with the video option but no video loaded: nothing is offered for one.
+    EXPECT_FALSE(on(kIcon));
+    EXPECT_EQ(look(kButton), TextureId::SpriteUpgradeOff);
+    button().isPressed();
+    EXPECT_EQ(sdks().ads.showRequests(), 0);
 }
 
 TEST_F(UpgradeTest, TooDearWithAVideoGrantsALevelWhenTheVideoCloses) {
