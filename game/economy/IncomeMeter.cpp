@@ -1,7 +1,7 @@
 #include "game/economy/IncomeMeter.h"
 
 void IncomeMeter::Advance(double dt, double boost) {
-    if (!(dt > 0.0)) return;
+    if (!(dt > 0.0) || !earning_) return;
     current_.seconds += dt;
     current_.weighed += dt * (boost > 0.0 ? boost : 1.0);
     if (current_.seconds < 1.0) return;

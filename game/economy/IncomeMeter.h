@@ -5,13 +5,18 @@
 // - Each second is weighed by the boost it ran at (faster lines, doubled pay), so the rate is
 //   the factory's unboosted pace; Rate(boost) applies the boost running now, and a tap shows at
 //   once rather than after the window has seen it.
+// - Time counts from the first credit: the seconds a filling belt takes to bring its first box
+//   are not a pace the factory keeps.
 #include <array>
 
 class IncomeMeter {
   public:
     static constexpr int kSeconds = 30;
 
-    void Credit(double coins) { current_.coins += coins; }
+    void Credit(double coins) {
+        current_.coins += coins;
+        earning_ = true;
+    }
     // dt seconds of game time passed at the given boost (1 when nothing runs).
     void Advance(double dt, double boost);
     // The unboosted pace times boost; 0 before any time has passed.
@@ -27,4 +32,5 @@ class IncomeMeter {
     std::array<Bucket, kSeconds> done_{};
     Bucket current_;
     int next_ = 0;
+    bool earning_ = false;
 };
