@@ -49,6 +49,9 @@ eng::Ray InputController::GetMouseRay() const {
 void InputController::ButtonClickMechanics() {
     const eng::Pointer& p = world().pointer();
     if (!p.pressed) return;
+    // Every press is the last one, wherever it lands: what it makes appear is judged against it.
+    const Press previous = lastPress_;
+    lastPress_ = Press{world().time().unscaledTime, p.position};
     if (eng::PointerOverScreenUi(world())) return;
     const eng::Ray ray = GetMouseRay();
     const auto hit = world().physics().Raycast(ray.origin, ray.direction, kPickDistance);
@@ -56,21 +59,18 @@ void InputController::ButtonClickMechanics() {
     const eng::GameObject& go = hit->collider->gameObject();
     auto* update = go.GetComponent<UpdateButton>();
     auto* unlock = go.GetComponent<UnlockButton>();
-    const bool fresh = (update && appearedUnderPointer(update->shownAt())) ||
-                       (unlock && appearedUnderPointer(unlock->shownAt()));
-    lastPressAt_ = world().time().unscaledTime;
-    lastPressAtPoint_ = p.position;
-    if (fresh) return;
+    if ((update && appearedUnderPointer(update->shownAt(), previous)) ||
+        (unlock && appearedUnderPointer(unlock->shownAt(), previous)))
+        return;
     if (update) update->isPressed();
     if (unlock) unlock->isPressed();
     if (auto* b = go.GetComponent<UpdateAssemblyButton>()) b->isPressed();
 }
 
-bool InputController::appearedUnderPointer(double shownAt) const {
-    const double now = world().time().unscaledTime;
-    if (lastPressAt_ < 0.0 || shownAt < lastPressAt_ || now - shownAt >= kNewButtonGuard)
+bool InputController::appearedUnderPointer(double shownAt, const Press& previous) const {
+    if (previous.at < 0.0 || shownAt < previous.at || lastPress_.at - shownAt >= kNewButtonGuard)
         return false;
-    return glm::length(world().pointer().position - lastPressAtPoint_) <= kSameSpotPixels;
+    return glm::length(lastPress_.point - previous.point) <= kSameSpotPixels;
 }
 
 void InputController::SpeedIncreaseIllusion() {

@@ -33,8 +33,11 @@ class InputController : public eng::Component {
 
   private:
     void EnableTouchInput();
-    // True when a button shown at shownAt is new under this press.
-    bool appearedUnderPointer(double shownAt) const;
-    double lastPressAt_ = -1.0;
-    glm::vec2 lastPressAtPoint_{0.0f};
+    struct Press {
+        double at = -1.0;  // real seconds; -1: none yet
+        glm::vec2 point{0.0f};
+    };
+    // True when a button shown at shownAt appeared after the previous press, at this press's spot.
+    bool appearedUnderPointer(double shownAt, const Press& previous) const;
+    Press lastPress_;
 };

@@ -141,6 +141,27 @@ TEST_F(InputTest, ASpentUnlockButtonIsNotPaidTwice) {
     EXPECT_DOUBLE_EQ(balance(), 60.0);
 }
 
+TEST_F(InputTest, AButtonThatAppearedUnderThePointerIgnoresTheNextTapThereForAMoment) {
+    gw.prefs().SetInt("Assembly1DoughUnlocked", 1);
+    gw.prefs().SetInt("Assembly1Dough", 3);
+    fixtures::ButtonSetup setup;
+    setup.startingCoin = 1000;
+    load(setup);
+    UpdateButton& upgrade = gw.component<UpdateButton>(kUpgrade);
+    const glm::vec2 at = screenPointOf(kUpgrade);
+    upgrade.gameObject().SetActive(false);
+    // The tap that makes the button appear where the finger is.
+    tap(at);
+    upgrade.gameObject().SetActive(true);
+    idle(5);  // 0.1 s on, the same spot again: not a press of the new button
+    tap(at);
+    EXPECT_EQ(upgrade.counter, 0);
+    // Elsewhere, or once the moment has passed, it is pressed as any button.
+    idle(15);
+    tap(at);
+    EXPECT_EQ(upgrade.counter, 1);
+}
+
 TEST_F(InputTest, APressOnAScreenPanelDoesNotReachTheWorld) {
     load();
     const glm::vec2 at = screenPointOf(kUnlock);
