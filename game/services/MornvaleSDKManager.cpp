@@ -122,14 +122,15 @@ bool MornvaleSDKManager::IsRewardedAvailable() {
     return RewardedAdManager::Agent(world()).IsRewardedAvailable();
 }
 
-bool MornvaleSDKManager::IsUnlockVideoReady() const {
-    if (world().time().time < nextUnlockVideo_) return false;
+void MornvaleSDKManager::Update() {
     const sdk::Sdks* sdks = sdk::Sdks::tryCurrent();
-    return sdks && sdks->ads.IsRewardedAdReady(myGameIds.rewardedVideoAdId);
+    unlockVideoReady_ = world().time().time >= nextUnlockVideo_ && sdks &&
+                        sdks->ads.IsRewardedAdReady(myGameIds.rewardedVideoAdId);
 }
 
 void MornvaleSDKManager::UnlockVideoGranted() {
     nextUnlockVideo_ = world().time().time + static_cast<double>(unlockVideoCooldown);
+    unlockVideoReady_ = false;
 }
 
 void MornvaleSDKManager::ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name,

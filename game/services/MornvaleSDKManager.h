@@ -41,9 +41,9 @@ class MornvaleSDKManager : public eng::Component {
 
     static MornvaleSDKManager* Agent() { return _instance.tryGet(); }
     bool IsRewardedAvailable();
-    // A video is loaded and the purchase cooldown is over; asks nothing and records nothing, so
-    // the buttons may look every frame.
-    bool IsUnlockVideoReady() const;
+    // A video is loaded and the purchase cooldown is over, as of this frame's Update: the buttons
+    // look every frame, the SDK is asked once.
+    bool IsUnlockVideoReady() const { return unlockVideoReady_; }
     // A purchase was granted by a video: the cooldown starts.
     void UnlockVideoGranted();
     void ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name, CallBack successCallBack,
@@ -58,6 +58,7 @@ class MornvaleSDKManager : public eng::Component {
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
   private:
     // Loads and parses the resource into gameids and selects myGameIds; false when unusable.
@@ -65,4 +66,5 @@ class MornvaleSDKManager : public eng::Component {
     void OnSdkInitialized();
     bool duplicate_ = false;
     double nextUnlockVideo_ = 0.0;
+    bool unlockVideoReady_ = false;
 };
