@@ -21,6 +21,16 @@
 
 namespace {
 
+// A production credit, landing or hand-over: at the pay factor running now, into the ledger and
+// the income the player is shown. What was paid.
+float payProduction(float coins) {
+    CoinGenerationSpeed& speed = *CoinGenerationSpeed::Instance;
+    const float paid = coins * speed.ProductionPayFactor();
+    CoinManager::instance->AddCoin(paid);
+    speed.ProductionCredited(paid);
+    return paid;
+}
+
 constexpr int kRows = 7;
 constexpr int kTopLevel = 5;
 constexpr const char* kDeliveryLevelKey = "deliveryBoxesCount";
@@ -157,7 +167,7 @@ std::int64_t Delivered::boxesLanded(PizzaType kind) const {
 
 void Delivered::Landed(eng::GameObject& box, float price, PizzaType kind) {
     const glm::vec3 at = box.transform().position();
-    const float paid = price * CoinGenerationSpeed::Instance->ProductionPayFactor();
+    const float paid = payProduction(price);
     if (auto* display = box.GetComponent<MoneyDisplay>()) {
         display->MoveTowardsPosition(at + glm::vec3(0, 10, 0), at + glm::vec3(0, 100, 0), paid,
                                      0.5f);
@@ -165,8 +175,6 @@ void Delivered::Landed(eng::GameObject& box, float price, PizzaType kind) {
     ++boxesLanded_;
     if (const auto i = static_cast<std::size_t>(kind); i < landedByKind_.size()) ++landedByKind_[i];
     SoundManager::Instance->PlayingSound(7);
-    CoinManager::instance->AddCoin(paid);
-    CoinGenerationSpeed::Instance->ProductionCredited(paid);
 }
 
 eng::GameObject& Delivered::AddPizzaToQueueList(eng::GameObject& pizza, float price) {
@@ -240,10 +248,7 @@ void Delivered::DeliverToDelieryBoy() {
         applyTexture(carried, pizzaBoxUpgradeTexture);
         carried.SetActive(true);
         carried.transform().SetParent(&boy, true);
-        const float paid =
-            record.pizzaBoxPrice / 3.0f * CoinGenerationSpeed::Instance->ProductionPayFactor();
-        CoinManager::instance->AddCoin(paid);
-        CoinGenerationSpeed::Instance->ProductionCredited(paid);
+        payProduction(record.pizzaBoxPrice / 3.0f);
     }
     const glm::vec3 top = deliveryBoy->jumpPoint->transform().position();
     const bool partial = d < C;
