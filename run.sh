@@ -80,6 +80,7 @@ case "${1:-play}" in
       mkdir -p "build-fuzz/corpus/$name"
       echo "== $name, ${seconds} s"
       rc=0
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=halt_on_error=1 \
       "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 \
         -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" \
         "tests/fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1 || rc=$?

@@ -105,7 +105,12 @@ std::optional<Startup> startup(const std::string& command, int runs) {
     return Startup{median(first), median(game), median(inProcess)};
 }
 
-std::optional<HeadlessRun> headlessOnce(const std::vector<std::string>& args, double gameSeconds) {
+// The game seconds are the run's own (its summary's), not the ones asked for: a run that
+// stopped early must not look fast.
+std::optional<HeadlessRun> headlessOnce(std::vector<std::string> args, const fs::path& summary) {
+    std::error_code ec;
+    fs::remove(summary, ec);
+    args.insert(args.end(), {"--summary", summary.string()});
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -123,7 +128,13 @@ std::optional<HeadlessRun> headlessOnce(const std::vector<std::string>& args, do
     if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
     const double wall = (monotonicMs() - start) / 1e3;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return HeadlessRun{gameSeconds, wall, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    std::ifstream in(summary);
+    const nlohmann::json s = nlohmann::json::parse(in, nullptr, false);
+    if (s.is_discarded() || !s.contains("game_seconds") || !s["game_seconds"].is_number()) {
+        return std::nullopt;
+    }
+    return HeadlessRun{s["game_seconds"].get<double>(), wall,
+                       static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 std::optional<WindowRun> windowOnce(const std::string& command, const fs::path& summary) {
@@ -211,19 +222,27 @@ External MeasureExternal(bool smoke, int runs) {
     const double seconds = smoke ? 60.0 : 3600.0;
     const std::vector<std::string> args{
         app, "--headless", "--seconds", std::to_string(seconds), "--data-dir", full.string()};
-    std::vector<double> wall, rss;
+    std::vector<double> game, wall, rss;
     for (int i = 0; i < (smoke ? 1 : std::max(1, runs / 2)); ++i) {
         // Every run starts from the same progress: all four lines unlocked.
         WriteFullFactoryData(full);
-        const std::optional<HeadlessRun> r = headlessOnce(args, seconds);
+        const std::optional<HeadlessRun> r = headlessOnce(args, dir / "hour-summary.json");
         if (!r) {
             ext.problems.push_back("the headless run of the full factory failed");
             break;
         }
+        if (r->gameSeconds < seconds - 1.0) {
+            char what[128];
+            std::snprintf(what, sizeof what,
+                          "the headless run of the full factory stopped at %.1f of %.0f game s",
+                          r->gameSeconds, seconds);
+            ext.problems.push_back(what);
+        }
+        game.push_back(r->gameSeconds);
         wall.push_back(r->wallSeconds);
         rss.push_back(r->peakRssMB);
     }
-    if (!wall.empty()) ext.hour = HeadlessRun{seconds, median(wall), median(rss)};
+    if (!wall.empty()) ext.hour = HeadlessRun{median(game), median(wall), median(rss)};
     std::error_code ec;
     fs::remove_all(dir, ec);
     return ext;

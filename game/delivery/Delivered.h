@@ -79,9 +79,6 @@ class Delivered : public eng::Component {
     void UpgradePizzaBoxUpgradeTexture();
     void UpgradePizzaBoxesCount() {}
 
-    void EnablePizzaAssemblyLine();
-    void ReArrangePizzaBoxesOnAddingNewAssemblyLine();
-
     // C: boxes the hub holds, 14 per line per layer.
     int Capacity() const { return pizzaBoxesStack * pizzaBoxesCount * PizzaAssemblyLinesCount; }
     // The slot of the i-th box on the hub for the current number of lines.
@@ -101,6 +98,8 @@ class Delivered : public eng::Component {
     std::int64_t boxesDelivered() const { return boxesDelivered_; }
 
   private:
+    void EnablePizzaAssemblyLine();
+    void ReArrangePizzaBoxesOnAddingNewAssemblyLine();
     void Initializa();
     eng::Routine waitAndExecuteFunctionalities();
     void ChangeCapacityOfPizzaBoxContainer();

@@ -26,10 +26,7 @@ void PizzaAssemblyLine::Initialize() {
 }
 
 void PizzaAssemblyLine::Start() {
-    Delivered& hub = *Delivered::instance;
-    hub.EnablePizzaAssemblyLine();
-    ++hub.PizzaAssemblyLinesCount;
-    hub.ReArrangePizzaBoxesOnAddingNewAssemblyLine();
+    Delivered::instance->AddPizzaAssemblyLine();
     // The stored level counts the upgrades bought. The base values are scaled by the scene's
     // level, then the bought levels are added, just as the upgrades added them in play: a
     // restart keeps exactly the speed that was paid for, no less and no more.

@@ -11,5 +11,4 @@ class UpdateAssembly : public eng::Component {
 
     void Start() override;
     bool UpdateMachineSpeed(eng::GameObject& obj);
-    bool CheckUpdate() const { return true; }
 };

@@ -8,5 +8,4 @@ class UpdateMachine : public eng::Component {
     bool UpdateMachineSpeed();
     // Slower by one step, without bound.
     void DecreaseMachineSpeed();
-    bool CheckUpdate() const { return true; }
 };

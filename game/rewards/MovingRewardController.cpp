@@ -30,10 +30,7 @@ void MovingRewardController::OnEnable() {
     const float v = CoinGenerationSpeed::Instance->GenerationSpeedWithoutTouchSpeed();
     const Delivered* hub = Delivered::instance.tryGet();
     const int lines = hub ? hub->PizzaAssemblyLinesCount : 0;
-    // In double: a huge revenue must cap, not overflow.
-    const double whole = static_cast<double>(lines) * std::trunc(static_cast<double>(v)) * 600.0;
-    reward = static_cast<int>(
-        std::clamp(whole, static_cast<double>(kMinReward), static_cast<double>(kMaxReward)));
+    reward = RewardFor(v, lines);
     std::string text("$");
     text += std::to_string(reward);
     rewardTxt->text = text;

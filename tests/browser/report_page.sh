@@ -3,7 +3,9 @@
 # from disk, every plot must have drawn its data, and a screenshot is kept beside it.
 #   report_page.sh SLICEWORK_BINARY CHROMIUM OUT_DIR
 set -euo pipefail
+. "$(dirname "$0")/../support/missing-tool.sh"
 bin=$1 chromium=$2 out=$3
+command -v "$chromium" >/dev/null || missing_tool "no Chromium: install chromium (./run.sh test does)"
 rm -rf "$out" && mkdir -p "$out"
 printf '0 ads off\n' >"$out/script.txt"
 "$bin" --headless --data-dir "$out/data" --autoplay greedy --seconds 900 \

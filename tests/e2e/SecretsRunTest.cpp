@@ -1,6 +1,6 @@
 // No id, key or token from GameIdsFile, the ads settings or the environment reaches a log, a
 // record file, the summary or the console: with the service logs and overlays switched on,
-// with videos shown, refused and failing, and with settings that are partly wrong.
+// with videos seen to the end, refused and failing, and with settings that are partly wrong.
 #include "tests/e2e/BinaryRun.h"
 
 namespace {
@@ -42,8 +42,8 @@ TEST_F(SecretsRun, NoSecretLeavesTheProcess) {
     ASSERT_NE(startText.find("\"OnScreenLogs\":true"), std::string::npos);
 
     const std::string script = this->script(
-        "1 click UI/DeliveryMenuButton\n5 ads off\n20 ads fail\n40 ads on\n"
-        "60 tap-screen 270 700\n90 click UI/DeliveryMenu/BoySpeed/Buy\n");
+        "3 click Rewards/ActionButtons/Coins2x\n12 click UI/DeliveryMenuButton\n13 ads off\n"
+        "20 ads fail\n40 ads on\n60 tap-screen 270 700\n90 click UI/DeliveryMenu/BoySpeed/Buy\n");
     const std::string env = "SLICEWORK_AD_SDK_KEY=SECRETkeyFromEnvironment ";
     secrets.push_back("SECRETkeyFromEnvironment");
     const fs::path summary = dir / "summary.json";
@@ -65,6 +65,8 @@ TEST_F(SecretsRun, NoSecretLeavesTheProcess) {
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_EQ(withEnv.status, 0) << withEnv.out;
     EXPECT_NE(r.out.find(":* "), std::string::npos) << "the service logs were on";
+    // A video seen to its end logs its ad unit, the line a leak would be in.
+    EXPECT_NE(r.out.find("Rewarded Ad Revenue Paid : <redacted>"), std::string::npos) << r.out;
 
     std::vector<std::pair<std::string, std::string>> outputs = {{"console", r.out + withEnv.out},
                                                                 {"summary", readAll(summary)}};

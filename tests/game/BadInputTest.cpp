@@ -226,7 +226,19 @@ TEST(BadInputTest, SceneFiles) {
             continue;
         }
         // Accepted values are played with for a moment: sound values, sound play.
+        const double before = gw.world().time().time;
         gw.steps(30);
+        EXPECT_GT(gw.world().time().time, before) << "the factory stood still";
+        if (const CoinManager* ledger = CoinManager::instance.tryGet()) {
+            EXPECT_TRUE(std::isfinite(ledger->balance()) && ledger->balance() >= 0.0)
+                << ledger->balance();
+            EXPECT_TRUE(std::isfinite(ledger->revenuePerSec) && ledger->revenuePerSec >= 0.0f)
+                << ledger->revenuePerSec;
+        }
+        if (const Delivered* hub = Delivered::instance.tryGet()) {
+            EXPECT_TRUE(hub->PizzaAssemblyLinesCount >= 0 && hub->PizzaAssemblyLinesCount <= 4)
+                << hub->PizzaAssemblyLinesCount;
+        }
         ++ran;
     }
     EXPECT_GT(refused, 0);

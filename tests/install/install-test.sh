@@ -3,6 +3,7 @@
 # then starts the installed game away from the source tree and sees that it found its assets.
 #   install-test.sh BUILD_DIR
 set -euo pipefail
+. "$(dirname "$0")/../support/missing-tool.sh"
 build=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -35,7 +36,6 @@ grep -q 'Scene 1 loaded from game.json' "$root/log" || { cat "$root/log" >&2; ex
 grep -q '"errors_logged": 0' "$root/summary.json" || { cat "$root/log" >&2; exit 1; }
 
 if [ ${#missing[@]} -ne 0 ]; then
-  echo "validators skipped: install ${missing[*]} (./run.sh test does)" >&2
-  exit 77
+  missing_tool "validators not run: install ${missing[*]} (./run.sh test does)"
 fi
 echo "installed, validated and started from $root/moved"

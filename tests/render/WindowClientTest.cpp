@@ -11,6 +11,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <unistd.h>
 
@@ -499,18 +501,35 @@ TEST_F(WindowClient, WarmDrawDoesNotTouchTheHeap) {
     EXPECT_EQ(allocs, 0);
 }
 
-TEST_F(WindowClient, WithoutVsyncFramesAreCappedNearSixtyPerSecond) {
-    eng::WindowOptions options;
-    options.vsync = false;
-    open(options);
-    buildFactory(list, 0.0f);
-    frame(list);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 12; ++i) frame(list);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    EXPECT_GE(ms, 12 * 15);
+// The median frame is the cap's own period: a slow frame now and then (a loaded machine) moves
+// neither it nor the bounds, which are tight enough that a cap of the wrong rate fails.
+TEST_F(WindowClient, WithoutVsyncFramesAreCappedAtTheChosenRate) {
+    struct {
+        int fps;
+        bool bySettings;  // as a settings change does it, after the window is open
+    } cases[] = {{60, false}, {30, false}, {60, true}, {30, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps" << (c.bySettings ? ", set later" : ""));
+        eng::WindowOptions options;
+        options.vsync = false;
+        options.frameCap = c.bySettings ? 15 : c.fps;
+        open(options);
+        if (c.bySettings) window->setPacing(c.fps, 5);
+        buildFactory(list, 0.0f);
+        frame(list);
+        std::vector<double> ms;
+        auto last = std::chrono::steady_clock::now();
+        for (int i = 0; i < 15; ++i) {
+            frame(list);
+            const auto now = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+        std::nth_element(ms.begin(), ms.begin() + 7, ms.end());
+        const double period = 1000.0 / c.fps;
+        EXPECT_GE(ms[7], 0.95 * period);
+        EXPECT_LT(ms[7], 1.3 * period);
+    }
 }
 
 TEST_F(WindowClient, LosingFocusEndsTheDragAndThrottlesToAboutFiveFrames) {

@@ -302,16 +302,36 @@ TEST(LineUpgrade, SlowsEveryListedStationByOne) {
 
 namespace {
 
-// A whole line of stations on the default scene's values logs nothing over a few minutes.
-TEST(StationScene, RunsWithoutErrors) {
-    for (const char* type :
-         {"DougnMachine", "PressMachine", "TableMachine", "SauseMachine", "ToppingMachine"}) {
+// Each station on the default scene's values, with a belt of pizzas at the stage it works on,
+// serves some of them over a few minutes, moves none to any other stage, and logs nothing.
+TEST(StationScene, ServesItsStageWithoutErrors) {
+    struct {
+        const char* type;
+        S laid, served;
+    } cases[] = {
+        {"DougnMachine", S::Raw, S::Dough},         {"PressMachine", S::Rolled, S::Pressed},
+        {"TableMachine", S::Baked, S::PizzaTable},  {"SauseMachine", S::Pressed, S::Sauced},
+        {"ToppingMachine", S::Pressed, S::Topping},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
         GameWorld g;
-        g.load(fixtures::StationScene(fixtures::Station(type, -40.0f)));
+        g.load(fixtures::StationScene(fixtures::Station(c.type, -40.0f)));
         const auto errors = eng::Log::errorCount();
-        for (int i = 0; i < 30; ++i) Lay(g, i, 10.0f * static_cast<float>(i), S::Pressed, true);
+        std::vector<Pizza*> belt;
+        for (int i = 0; i < 30; ++i) {
+            belt.push_back(&Lay(g, i, 10.0f * static_cast<float>(i), c.laid, true));
+        }
         g.steps(50 * 20);
-        EXPECT_EQ(eng::Log::errorCount(), errors) << type;
+        int served = 0;
+        for (const Pizza* p : belt) {
+            if (p->pizzaState == c.served)
+                ++served;
+            else
+                EXPECT_EQ(p->pizzaState, c.laid);
+        }
+        EXPECT_GT(served, 0);
+        EXPECT_EQ(eng::Log::errorCount(), errors);
     }
 }
 

@@ -4,12 +4,29 @@
 
 #include "fixtures/RewardsFixture.h"
 #include "game/delivery/Delivered.h"
+#include "game/economy/CoinGenerationSpeed.h"
+#include "game/economy/SaveData.h"
+#include "game/production/IInteractable.h"
 #include "game/rewards/ActionButtonController.h"
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/FlyingActivator.h"
 #include "game/rewards/MovingRewardController.h"
 
 namespace {
+
+// A station reduced to what the revenue reads: its line's factor x (level - skip + 4) a second.
+class FakeStation : public eng::Component, public IInteractable {
+  public:
+    Assemblies line = Assemblies::Assembly1;
+    int skip = 3;
+
+    void Mechanics() override {}
+    void ApplyCounter() override {}
+    void ChangeTargetAfterTime() override {}
+    void SkipPizzas(int value) override { skip = value; }
+    int getPizzaSkip() const override { return skip; }
+    Assemblies getAssembly() const override { return line; }
+};
 
 struct Kind {
     const char* name;
@@ -108,6 +125,42 @@ TEST_F(BoosterTest, TheRewardIsTenMinutesOfWholeCoinsPerLineWithinBounds) {
     EXPECT_EQ(MovingRewardController::RewardFor(1.0f, 1), 600);
     EXPECT_EQ(MovingRewardController::RewardFor(1e9f, 4), 100000);
     EXPECT_EQ(MovingRewardController::RewardFor(std::nanf(""), 4), 500);
+}
+
+TEST_F(BoosterTest, TheShownCashBoosterOffersAndPaysTenMinutesOfRevenuePerLine) {
+    struct {
+        int lines;
+        Assemblies line;
+        int level;
+        float doubleReward, touchSpeed;
+        int reward;
+    } cases[] = {
+        {2, Assemblies::Assembly1, 0, 1.0f, 1.0f, 2400},     // 2 coins a second
+        {3, Assemblies::Assembly2, 0, 2.0f, 2.0f, 18000},    // 10 a second; taps do not count
+        {1, Assemblies::Assembly1, 0, 1.0f, 1.0f, 1200},     // the line count is not fixed
+        {4, Assemblies::Assembly4, 2, 50.0f, 1.0f, 100000},  // 1350 a second: capped
+    };
+    load(3, 3, 1);
+    CoinGenerationSpeed& speed = *CoinGenerationSpeed::Instance;
+    eng::GameObject& machine = gw.world().CreateObject("Station");
+    FakeStation& station = machine.AddComponent<FakeStation>();
+    speed.AddMachines(machine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines, reward " << c.reward);
+        station.line = c.line;
+        gw.prefs().SetInt(SaveData::SpeedKey(c.line), c.level);
+        speed.doubleReward = c.doubleReward;
+        speed.touchSpeed = c.touchSpeed;
+        Delivered::instance->PizzaAssemblyLinesCount = c.lines;
+        manager->boosterCounter = 2;
+        ASSERT_EQ(waitForBooster(), "Cash");
+        EXPECT_EQ(gw.component<MovingRewardController>("Boosters/Cash").reward, c.reward);
+        EXPECT_EQ(gw.component<eng::Label>("Boosters/Cash/R").text, "$" + std::to_string(c.reward));
+        const double before = ledger().balance();
+        tap("Cash");
+        watchVideo();
+        EXPECT_DOUBLE_EQ(ledger().balance(), before + c.reward);
+    }
 }
 
 TEST_F(BoosterTest, BoostersAppearInRotationAfterTheIntervalAndTheirDelay) {
