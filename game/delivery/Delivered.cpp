@@ -12,6 +12,7 @@
 #include "game/delivery/DeliveryBoy.h"
 #include "game/delivery/PizzaBoxCapacityShow.h"
 #include "game/delivery/PizzaBoxTextureUpgrade.h"
+#include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/MoneyDisplay.h"
 #include "game/presentation/SoundManager.h"
@@ -155,15 +156,17 @@ std::int64_t Delivered::boxesLanded(PizzaType kind) const {
 }
 
 void Delivered::Landed(eng::GameObject& box, float price, PizzaType kind) {
+    const float pay = price * CoinGenerationSpeed::ProductionPayFactor();
     const glm::vec3 at = box.transform().position();
     if (auto* display = box.GetComponent<MoneyDisplay>()) {
-        display->MoveTowardsPosition(at + glm::vec3(0, 10, 0), at + glm::vec3(0, 100, 0), price,
+        display->MoveTowardsPosition(at + glm::vec3(0, 10, 0), at + glm::vec3(0, 100, 0), pay,
                                      0.5f);
     }
     ++boxesLanded_;
     if (const auto i = static_cast<std::size_t>(kind); i < landedByKind_.size()) ++landedByKind_[i];
     SoundManager::Instance->PlayingSound(7);
-    CoinManager::instance->AddCoin(price);
+    coinsPaid_ += pay;
+    CoinManager::instance->AddCoin(pay);
 }
 
 eng::GameObject& Delivered::AddPizzaToQueueList(eng::GameObject& pizza, float price) {
@@ -237,7 +240,9 @@ void Delivered::DeliverToDelieryBoy() {
         applyTexture(carried, pizzaBoxUpgradeTexture);
         carried.SetActive(true);
         carried.transform().SetParent(&boy, true);
-        CoinManager::instance->AddCoin(record.pizzaBoxPrice / 3.0f);
+        const float pay = record.pizzaBoxPrice / 3.0f * CoinGenerationSpeed::ProductionPayFactor();
+        coinsPaid_ += pay;
+        CoinManager::instance->AddCoin(pay);
     }
     const glm::vec3 top = deliveryBoy->jumpPoint->transform().position();
     const bool partial = d < C;

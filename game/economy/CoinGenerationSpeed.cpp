@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/economy/CoinManager.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/SaveData.h"
 #include "game/production/IInteractable.h"
 
@@ -51,6 +52,10 @@ float CoinGenerationSpeed::MachineSum() {
         value += static_cast<float>(factor * (L - s) + 4 * factor);
     }
     return value;
+}
+
+float CoinGenerationSpeed::ProductionPayFactor() {
+    return Franchise::ProductionPayFactor();
 }
 
 float CoinGenerationSpeed::GenerationSpeedWithoutTouchSpeed() {

@@ -30,6 +30,8 @@ class CoinGenerationSpeed : public eng::Component {
     void Update() override;
 
     void AddMachines(eng::GameObject& obj) { machines.emplace_back(&obj); }
+    // What production (the hub's landings and hand-overs) pays per coin of a box's price.
+    static float ProductionPayFactor();
     // The revenue per second without the tap speed-up.
     float GenerationSpeedWithoutTouchSpeed();
     // revenuePerSec x UpgradeRate x MachineNumber; 0 while the revenue is 0.
