@@ -188,7 +188,50 @@ nlohmann::json EconomyReport::Figures() const {
         ++n;
     }
     f["final_income_per_sec"] = n > 0 ? sum / n : 0.0;
+    f["franchises"] = json::array();
+    for (const auto& e : franchises_) {
+        f["franchises"].push_back(
+            {{"time_s", e.time}, {"stars_gained", e.starsGained}, {"stars", e.stars}});
+    }
+    f["runs"] = runs(end);
+    // The longest stretch with neither a purchase nor a franchise, to the run's end.
+    std::vector<double> events;
+    for (const auto& p : purchases_) events.push_back(p.time);
+    for (const auto& e : franchises_) events.push_back(e.time);
+    std::sort(events.begin(), events.end());
+    double idle = 0.0, previous = 0.0;
+    for (double t : events) idle = std::max(idle, t - previous), previous = t;
+    f["longest_without_purchase_or_franchise_s"] = std::max(idle, end - previous);
     return f;
+}
+
+nlohmann::json EconomyReport::runs(double end) const {
+    using nlohmann::json;
+    json out = json::array();
+    std::vector<double> bounds{0.0};
+    for (const auto& e : franchises_) bounds.push_back(e.time);
+    bounds.push_back(end);
+    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const double from = bounds[k], to = bounds[k + 1];
+        json lines = json::array();
+        json first = nullptr;
+        double wait = 0.0, last = from;
+        for (const auto& p : purchases_) {
+            if (p.time < from || p.time >= to) continue;
+            if (first.is_null()) first = p.time - from;
+            if (p.kind == "line") lines.push_back(p.time - from);
+            wait = std::max(wait, p.time - last);
+            last = p.time;
+        }
+        wait = std::max(wait, to - last);
+        out.push_back({{"from_s", from},
+                       {"stars", k == 0 ? 0 : franchises_[k - 1].stars},
+                       {"first_purchase_after_s", first},
+                       {"line_unlocks_after_s", lines},
+                       {"all_lines_after_s", lines.size() >= 3 ? lines[2] : json(nullptr)},
+                       {"longest_wait_s", wait}});
+    }
+    return out;
 }
 
 bool EconomyReport::Write(const std::filesystem::path& dir, std::string& error) const {
@@ -234,6 +277,7 @@ std::string EconomyReport::html() const {
                    true,
                    end,
                    {},
+                   {},
                    {}};
     SvgSeries balance{"balance", "#1f77b4", SvgSeries::Style::Line, {}};
     SvgSeries income{"income per second (measured)", "#2ca02c", SvgSeries::Style::Line, {}};
@@ -256,7 +300,8 @@ std::string EconomyReport::html() const {
                   true,
                   end,
                   {},
-                  {{60.0, "60 s"}}};
+                  {{60.0, "60 s"}},
+                  {}};
     SvgSeries gapPoints{"wait before each purchase", "#9467bd", SvgSeries::Style::Points, {}};
     double last = 0.0;
     for (const auto& p : purchases_) {
@@ -265,7 +310,7 @@ std::string EconomyReport::html() const {
     }
     gaps.series = {gapPoints};
 
-    SvgChart unlocks{"plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}};
+    SvgChart unlocks{"plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}, {}};
     SvgSeries steps{"machines and lines unlocked", "#1f77b4", SvgSeries::Style::Step, {{0.0, 0.0}}};
     SvgSeries lineMarks{"line unlocks", "#d62728", SvgSeries::Style::Points, {}};
     int count = 0;
@@ -283,7 +328,8 @@ std::string EconomyReport::html() const {
                       false,
                       end,
                       {},
-                      {{5.0, "5 %"}}};
+                      {{5.0, "5 %"}},
+                      {}};
     SvgSeries share{"refused", "#d62728", SvgSeries::Style::Step, {}};
     SvgSeries dropped{"dropped at a hand-over", "#8c564b", SvgSeries::Style::Step, {}};
     // Whole windows only: a last sliver of a window would read one hand-over as a huge share.
@@ -334,8 +380,28 @@ std::string EconomyReport::html() const {
     }
     h += "<tr><td>line_unlocks_s</td><td>" + f["line_unlocks_s"].dump() + "</td></tr>\n";
     h += "</table>\n";
+    for (SvgChart* chart : {&money, &gaps, &unlocks, &refusals}) {
+        for (const auto& e : franchises_)
+            chart->xMarks.emplace_back(e.time, "\u2605" + std::to_string(e.stars));
+    }
     h += RenderSvgChart(money) + RenderSvgChart(gaps) + RenderSvgChart(unlocks) +
          RenderSvgChart(refusals);
+    if (!franchises_.empty()) {
+        h += "<h2>Runs</h2>\n<table><tr><th>from</th><th>stars</th><th>first purchase</th>"
+             "<th>lines 2, 3, 4 after</th><th>longest wait</th></tr>\n";
+        for (const auto& r : f["runs"]) {
+            std::string lines;
+            for (const auto& l : r["line_unlocks_after_s"])
+                lines += (lines.empty() ? "" : ", ") + FormatGameTime(l.get<double>());
+            const auto& first = r["first_purchase_after_s"];
+            h += "<tr><td>" + FormatGameTime(r["from_s"].get<double>()) + "</td><td>" +
+                 r["stars"].dump() + "</td><td>" +
+                 (first.is_null() ? std::string("none") : FormatGameTime(first.get<double>())) +
+                 "</td><td>" + lines + "</td><td>" +
+                 FormatGameTime(r["longest_wait_s"].get<double>()) + "</td></tr>\n";
+        }
+        h += "</table>\n";
+    }
     h += "<h2>Unlocks</h2>\n<table><tr><th>game time</th><th>button</th><th>price</th></tr>\n";
     for (const auto& p : purchases_) {
         if (!isUnlock(p)) continue;
