@@ -14,9 +14,9 @@
 #include "game/delivery/MenuToggle.h"
 #include "game/delivery/UpgradeDelivery.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
-#include "game/economy/Franchise.h"
 #include "game/economy/UpdateButton.h"
 #include "game/presentation/FranchisePanel.h"
 #include "game/presentation/PauseMenu.h"
@@ -478,7 +478,8 @@ std::optional<ScriptCommand> Autoplay::franchiseStep(double now) {
         confirmedAt_ = now;
         return command(ScriptCommand::Kind::Click, franchiseConfirm_);
     }
-    if (menu && menu->activeInHierarchy()) return command(ScriptCommand::Kind::Click, franchiseEntry_);
+    if (menu && menu->activeInHierarchy())
+        return command(ScriptCommand::Kind::Click, franchiseEntry_);
     if (const eng::GameObject* m = menu_.tryGet(); m && m->activeInHierarchy())
         return command(ScriptCommand::Kind::Click, menuButton_);
     return command(ScriptCommand::Kind::Click, pauseButton_);

@@ -139,7 +139,7 @@ class Autoplay {
     // The pause menu's way to a franchise: its button, the entry, the panel and its confirm.
     std::string pauseButton_, franchiseEntry_, franchiseConfirm_;
     eng::Ref<eng::GameObject> pauseMenu_, franchisePanel_;
-    double franchiseFrom_ = -1.0;     // a franchise's clicks began; -1: none under way
+    double franchiseFrom_ = -1.0;  // a franchise's clicks began; -1: none under way
     double franchiseRetryAt_ = 0.0;
     double lastAffordable_ = 0.0;
     int franchisesSeen_ = -1;

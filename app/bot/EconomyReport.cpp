@@ -310,7 +310,8 @@ std::string EconomyReport::html() const {
     }
     gaps.series = {gapPoints};
 
-    SvgChart unlocks{"plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}, {}};
+    SvgChart unlocks{
+        "plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}, {}};
     SvgSeries steps{"machines and lines unlocked", "#1f77b4", SvgSeries::Style::Step, {{0.0, 0.0}}};
     SvgSeries lineMarks{"line unlocks", "#d62728", SvgSeries::Style::Points, {}};
     int count = 0;
