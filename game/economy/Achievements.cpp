@@ -158,15 +158,20 @@ int Achievements::Check() {
 }
 
 void Achievements::showNextToast() {
-    if (toasts_.empty()) return;
     eng::GameObject* shown = toast.tryGet();
     eng::Label* label = toastText.tryGet();
     if (!shown || !label) {
         toasts_.clear();
         return;
     }
-    if (shown->activeSelf()) return;
+    const double now = world().time().unscaledTime;
+    if (shown->activeSelf()) {
+        if (now < toastUntil_) return;
+        shown->SetActive(false);
+    }
+    if (toasts_.empty()) return;
     label->text = std::move(toasts_.front());
     toasts_.erase(toasts_.begin());
+    toastUntil_ = now + kToastSeconds;
     shown->SetActive(true);
 }

@@ -4,8 +4,8 @@
 // statistics, the lines and machines stored, the franchise count, and the days played (the
 // clock of day, counted once a calendar day under "AchievementDays"/"AchievementLastDay").
 // - It looks once a second of real time, and at creation; nothing is computed per frame.
-// - A tier earned shows the toast (the label's text, then its object activated: a RisingNotice)
-//   unless the player switched toasts off; earned while a toast shows, it waits its turn.
+// - A tier earned shows the notice (the label's text, its object on for kToastSeconds of real
+//   time) unless the player switched notices off; earned while one shows, it waits its turn.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,6 +23,7 @@ class PreferenceStore;
 class Achievements : public eng::Component {
   public:
     static inline eng::Ref<Achievements> Instance;
+    static constexpr double kToastSeconds = 2.5;
 
     struct Track {
         const char* id;                 // part of its keys
@@ -56,5 +57,6 @@ class Achievements : public eng::Component {
     void showNextToast();
 
     double nextCheck_ = 0.0;
+    double toastUntil_ = 0.0;
     std::vector<std::string> toasts_;  // waiting their turn, oldest first
 };

@@ -8,7 +8,6 @@
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/Particle_data.h"
 #include "game/presentation/PauseMenu.h"
-#include "game/presentation/RisingNotice.h"
 #include "game/presentation/SettingsMenu.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SoundsData.h"
@@ -77,7 +76,6 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
         .field("statistics", &StatisticsPanel::statistics)
         .field("franchise", &StatisticsPanel::franchise)
         .field("lines", &StatisticsPanel::lines);
-    r.add<RisingNotice>("RisingNotice").field("text", &RisingNotice::text);
     r.add<FranchisePanel>("FranchisePanel")
         .field("franchise", &FranchisePanel::franchise)
         .field("lines", &FranchisePanel::lines)

@@ -10,11 +10,10 @@
 
 namespace {
 
-// The achievements with their notice (a rising label, hidden until shown).
+// The achievements with their notice (a label, hidden until shown).
 constexpr const char* kScene = R"({"objects":[
   {"name":"Records","components":[{"type":"Achievements","toast":"Toast","toastText":"Toast"}]},
-  {"name":"Toast","active":false,"components":[{"type":"RisingNotice","text":"Toast"},
-     {"type":"Label","color":[1,1,1,0]}]}]})";
+  {"name":"Toast","active":false,"components":[{"type":"Label"}]}]})";
 
 class AchievementsTest : public ::testing::Test {
   protected:
@@ -70,7 +69,7 @@ TEST_F(AchievementsTest, AnEarnedTierStaysAndItsNoticeShowsOneAtATime) {
     EXPECT_EQ(earned("Lines"), 1);
     ASSERT_TRUE(gw.object("Toast").activeSelf());
     EXPECT_EQ(gw.component<eng::Label>("Toast").text, "Achievement: Pizzas made 1K");
-    gw.steps(90);  // the notice's 1.5 s
+    gw.steps(125);  // the notice's 2.5 s
     ASSERT_TRUE(gw.object("Toast").activeSelf());
     EXPECT_EQ(gw.component<eng::Label>("Toast").text, "Achievement: Pizzas made 10K");
     // Progress lost (the statistics reset by hand) takes nothing away.
