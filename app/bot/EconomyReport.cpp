@@ -102,7 +102,8 @@ nlohmann::json EconomyReport::Figures() const {
     }
     f["first_unlock_s"] = first;
     f["line_unlocks_s"] = lines;
-    f["all_lines_s"] = lines.size() == 3 ? lines.back() : json(nullptr);
+    // The first run's: franchises start the lines over.
+    f["all_lines_s"] = lines.size() >= 3 ? lines[2] : json(nullptr);
     // The longest wait for the next purchase within the first half hour, the wait from the
     // start and the wait after the last purchase included.
     const double horizon = std::min(end, kFirstHalfHour);
@@ -155,23 +156,34 @@ nlohmann::json EconomyReport::Figures() const {
     }
     f["refused_share_worst_10_min"] = worst;
     f["refused_share_worst_10_min_from_s"] = worstAt;
+    // Stages by the number of lines running; a franchise starts again from one.
     json stages = json::array();
-    std::vector<double> bounds{0.0};
-    for (const auto& l : lines) bounds.push_back(l.get<double>());
-    bounds.push_back(end + 1.0);
+    std::vector<std::pair<double, int>> bounds{{0.0, 1}};
+    {
+        std::size_t fi = 0;
+        int running = 1;
+        for (const auto& p : purchases_) {
+            for (; fi < franchises_.size() && franchises_[fi].time <= p.time; ++fi)
+                bounds.emplace_back(franchises_[fi].time, running = 1);
+            if (p.kind == "line") bounds.emplace_back(p.time, ++running);
+        }
+        for (; fi < franchises_.size(); ++fi) bounds.emplace_back(franchises_[fi].time, 1);
+    }
+    bounds.emplace_back(end + 1.0, 0);
     for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
         const Sample* a = nullptr;
         const Sample* b = nullptr;
         for (const auto& s : samples_) {
-            if (s.time < bounds[k]) continue;
-            if (s.time >= bounds[k + 1]) break;
+            if (s.time < bounds[k].first) continue;
+            if (s.time >= bounds[k + 1].first) break;
             if (!a) a = &s;
             b = &s;
         }
-        const auto arrived = a ? b->arrived - a->arrived : 0;
+        // A franchise's new hub counts from nothing.
+        const auto arrived = a ? std::max<std::int64_t>(0, b->arrived - a->arrived) : 0;
         stages.push_back(
-            {{"lines", k + 1},
-             {"from_s", bounds[k]},
+            {{"lines", bounds[k].second},
+             {"from_s", bounds[k].first},
              {"pizzas_arrived", arrived},
              {"refused_share", arrived > 0 ? static_cast<double>(b->refused - a->refused) /
                                                  static_cast<double>(arrived)

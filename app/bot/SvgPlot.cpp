@@ -179,7 +179,8 @@ std::string RenderSvgChart(const SvgChart& chart) {
         o += "<line class=\"mark\" x1=\"" + num(X(m.first)) + "\" x2=\"" + num(X(m.first)) +
              "\" y1=\"" + num(kTop) + "\" y2=\"" + num(kTop + ph) +
              "\" stroke=\"#b8860b\" stroke-dasharray=\"3 3\"/>";
-        o += "<text x=\"" + num(X(m.first) + 3) + "\" y=\"" + num(kTop + 12) +
+        // At the foot of the plot, clear of the legend.
+        o += "<text x=\"" + num(X(m.first) + 3) + "\" y=\"" + num(kTop + ph - 4) +
              "\" font-size=\"11\" fill=\"#b8860b\">" + escape(m.second) + "</text>\n";
     }
     // The data.

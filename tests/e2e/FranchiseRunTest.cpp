@@ -127,3 +127,31 @@ TEST_F(FranchiseRun, TheNumberNotationChosenInSettingsWritesEveryMoneyLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+using FranchiseBotRun = FranchiseRun;
+
+TEST_F(FranchiseBotRun, TheBotOpensAFranchiseThatDoublesItsPayAndTheReportMarksIt) {
+    completeFactory();  // 28 stars on offer, none held: the pay factor would go from 1 to 3.8
+    const auto report = dir / "report";
+    const nlohmann::json s = summary("--autoplay greedy --seconds 40 --report " + report.string() +
+                                     " --script " + script("0 ads off\n"));
+    EXPECT_EQ(s["prefs"]["FranchiseCount"], 1);
+    EXPECT_EQ(s["prefs"]["FranchiseStars"], 28.0);
+    std::ifstream in(report / "summary.json");
+    const nlohmann::json f = nlohmann::json::parse(in);
+    ASSERT_EQ(f["franchises"].size(), 1u);
+    EXPECT_EQ(f["franchises"][0]["stars"], 28);
+    EXPECT_EQ(f["franchises"][0]["stars_gained"], 28);
+    ASSERT_EQ(f["runs"].size(), 2u);
+    EXPECT_EQ(f["runs"][1]["stars"], 28);
+    // The new factory's first machine within seconds of the franchise.
+    ASSERT_TRUE(f["runs"][1]["first_purchase_after_s"].is_number());
+    EXPECT_LT(f["runs"][1]["first_purchase_after_s"].get<double>(), 10.0);
+    const std::string page = e2e::slurp(report / "report.html");
+    EXPECT_EQ(e2e::countOf(page, "class=\"mark\""), 4);  // one on each plot
+    EXPECT_EQ(s["counters"]["errors_logged"], 0);
+}
+
+}  // namespace
