@@ -56,16 +56,24 @@ int Achievements::Track::tiers() const {
 }
 
 const std::vector<Achievements::Track>& Achievements::Tracks() {
-    static const std::vector<Track> tracks{
-        {"Pizzas", "Pizzas made", false, {1e3, 1e4, 1e5, 1e6}},
-        {"Boxes", "Boxes delivered", false, {1e3, 1e4, 1e5, 0}},
-        {"Lines", "Lines built", false, {2, 3, 4, 0}},
-        {"FullSpeed", "Lines at full speed", false, {1, 4, 0, 0}},
-        {"Franchises", "Franchises opened", false, {1, 3, 10, 0}},
-        {"Videos", "Videos watched", false, {1, 10, 50, 0}},
-        {"Revenue", "Best revenue", true, {1e3, 1e5, 1e7, 0}},
-        {"Days", "Days played", false, {2, 7, 30, 0}},
-    };
+    static const std::vector<Track> tracks = [] {
+        std::vector<Track> t{
+            {"Pizzas", "Pizzas made", false, {1e3, 1e4, 1e5, 1e6}},
+            {"Boxes", "Boxes delivered", false, {1e3, 1e4, 1e5, 0}},
+            {"Lines", "Lines built", false, {2, 3, 4, 0}},
+            {"FullSpeed", "Lines at full speed", false, {1, 4, 0, 0}},
+            {"Franchises", "Franchises opened", false, {1, 3, 10, 0}},
+            {"Videos", "Videos watched", false, {1, 10, 50, 0}},
+            {"Revenue", "Best revenue", true, {1e3, 1e5, 1e7, 0}},
+            {"Days", "Days played", false, {2, 7, 30, 0}},
+        };
+        // The keys are looked up once a second: made here, never per look.
+        for (Track& track : t)
+            for (int i = 0; i < track.tiers(); ++i)
+                track.keys[static_cast<std::size_t>(i)] =
+                    std::string("Achievement") + track.id + std::to_string(i + 1);
+        return t;
+    }();
     return tracks;
 }
 
@@ -75,8 +83,8 @@ int Achievements::Total() {
     return n;
 }
 
-std::string Achievements::Key(const Track& track, int tier) {
-    return std::string("Achievement") + track.id + std::to_string(tier);
+const std::string& Achievements::Key(const Track& track, int tier) {
+    return track.keys.at(static_cast<std::size_t>(tier - 1));
 }
 
 double Achievements::Progress(const eng::PreferenceStore& prefs, const Track& track) {
@@ -141,7 +149,7 @@ int Achievements::Check() {
         const double at = Progress(prefs, track);
         for (int tier = 1; tier <= track.tiers(); ++tier) {
             if (at < track.targets[static_cast<std::size_t>(tier - 1)]) break;
-            const std::string key = Key(track, tier);
+            const std::string& key = Key(track, tier);
             if (prefs.GetInt(key, 0) != 0) continue;
             prefs.SetInt(key, 1);
             ++earned;

@@ -31,6 +31,7 @@ class Achievements : public eng::Component {
         bool money;                     // targets are coins per second
         std::array<double, 4> targets;  // 0 ends the list
         int tiers() const;
+        std::array<std::string, 4> keys{};  // "Achievement" + id + tier, made once
     };
     static const std::vector<Track>& Tracks();
     // Every tier of every track.
@@ -46,7 +47,7 @@ class Achievements : public eng::Component {
     static double Progress(const eng::PreferenceStore& prefs, const Track& track);
     // Tiers of a track earned (stored).
     static int Earned(const eng::PreferenceStore& prefs, const Track& track);
-    static std::string Key(const Track& track, int tier);  // tier from 1
+    static const std::string& Key(const Track& track, int tier);  // tier from 1
     static bool IsAchievementKey(std::string_view key) { return key.starts_with("Achievement"); }
 
     // Looks now: stores what was earned, queues its toasts. The number newly earned.
