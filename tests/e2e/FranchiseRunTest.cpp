@@ -1,6 +1,7 @@
 // A franchise opened by clicks in the Menu, the achievements and the number notation, on the
 // binary and its store.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -98,13 +99,28 @@ TEST_F(FranchiseRun, BeforeAllFourLinesRunTheMenuEntryIsOffAndNothingIsReset) {
 }
 
 TEST_F(FranchiseRun, BadStoredStarsAreReadIntoRangeWithALine) {
-    const std::pair<double, double> cases[] = {{-4.0, 0.0}, {1e300, 1e6}};
-    for (const auto& [stored, read] : cases) {
-        storeDoubles({{"FranchiseStars", stored}});
+    struct Case {
+        const char* value;  // as SQL writes it into the float row
+        double read;
+        const char* line;
+    };
+    const Case cases[] = {{"-4.0", 0.0, "'FranchiseStars' holds"},
+                          {"1e300", 1e6, "'FranchiseStars' holds"},
+                          {"9e999", 1e6, "'FranchiseStars' holds"},  // infinity
+                          {"'NaN'", 0.0, "ignoring 'FranchiseStars'"}};
+    for (const Case& c : cases) {
+        storeDoubles({{"FranchiseStars", 1.0}});
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        const std::string update =
+            std::string("UPDATE prefs SET value = ") + c.value + " WHERE key = 'FranchiseStars'";
+        EXPECT_EQ(sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
         const nlohmann::json s = summary("--seconds 2");
-        EXPECT_EQ(s["prefs"]["FranchiseStars"], read) << stored;
+        EXPECT_EQ(s["prefs"]["FranchiseStars"], c.read) << c.value;
+        EXPECT_EQ(s["franchise"]["stars"], static_cast<int>(c.read)) << c.value;
         const std::string log = e2e::slurp(dir / "log.txt");
-        EXPECT_EQ(e2e::countOf(log, "'FranchiseStars' holds"), 1) << log;
+        EXPECT_EQ(e2e::countOf(log, c.line), 1) << c.value << "\n" << log;
         std::filesystem::remove(dir / "log.txt");
     }
 }
