@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
                 bot->onPurchase = [r = report.get()](const AutoplayPurchase& p) {
                     r->AddPurchase(p);
                 };
+                bot->onFranchise = [r = report.get()](const AutoplayFranchise& f) {
+                    r->AddFranchise(f);
+                };
             }
             session.SetAutoplay(std::move(bot));
         }

@@ -14,9 +14,12 @@
 #include "game/delivery/MenuToggle.h"
 #include "game/delivery/UpgradeDelivery.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
+#include "game/presentation/FranchisePanel.h"
+#include "game/presentation/PauseMenu.h"
 
 namespace {
 
@@ -119,6 +122,15 @@ void Autoplay::collect(eng::World& world) {
                 r.double_ = r.path.find("RestartReward/Double") != std::string::npos;
                 r.video = !r.claim;
                 rewards_.push_back(std::move(r));
+                continue;
+            } else if (auto* pm = dynamic_cast<PauseMenu*>(c.get())) {
+                if (pm->openButton) pauseButton_ = pm->openButton->gameObject().path();
+                if (pm->franchiseButton) franchiseEntry_ = pm->franchiseButton->gameObject().path();
+                pauseMenu_ = pm->menu;
+                franchisePanel_ = pm->franchisePanel;
+                continue;
+            } else if (auto* fp = dynamic_cast<FranchisePanel*>(c.get())) {
+                if (fp->confirmButton) franchiseConfirm_ = fp->confirmButton->gameObject().path();
                 continue;
             } else if (auto* m = dynamic_cast<MenuToggle*>(c.get())) {
                 menuButton_ = o->path();
@@ -433,6 +445,65 @@ std::optional<ScriptCommand> Autoplay::emptyTap(GameSession& session) {
     return c;
 }
 
+bool Autoplay::anythingAffordable(double balance, bool adsOn) const {
+    for (const Offer& o : offers_) {
+        if (!o.visible) continue;
+        if (o.price <= balance || (adsOn && o.video)) return true;
+    }
+    return false;
+}
+
+bool Autoplay::franchiseWanted(double now) const {
+    const Franchise* f = Franchise::Instance.tryGet();
+    if (!f || !f->Offered() || franchiseEntry_.empty() || franchiseConfirm_.empty()) return false;
+    if (now < franchiseRetryAt_) return false;
+    const float after = 1.0f + f->BonusShare(f->stars() + f->StarsOffered());
+    return after >= 2.0f * f->PayFactor() || now - lastAffordable_ >= kFranchiseAfterStall;
+}
+
+// One click of the way: the Menu, its franchise entry, the panel's confirm.
+std::optional<ScriptCommand> Autoplay::franchiseStep(double now) {
+    if (franchiseFrom_ < 0.0) {
+        franchiseFrom_ = now;
+        eng::Log::info("autoplay: opens a franchise");
+    }
+    if (now - franchiseFrom_ > 10.0) {
+        // Something stood in the way: play on and try again later.
+        franchiseFrom_ = -1.0;
+        franchiseRetryAt_ = now + kRetryAfter;
+        return std::nullopt;
+    }
+    const eng::GameObject* panel = franchisePanel_.tryGet();
+    const eng::GameObject* menu = pauseMenu_.tryGet();
+    if (panel && panel->activeInHierarchy()) {
+        confirmedAt_ = now;
+        return command(ScriptCommand::Kind::Click, franchiseConfirm_);
+    }
+    if (menu && menu->activeInHierarchy())
+        return command(ScriptCommand::Kind::Click, franchiseEntry_);
+    if (const eng::GameObject* m = menu_.tryGet(); m && m->activeInHierarchy())
+        return command(ScriptCommand::Kind::Click, menuButton_);
+    return command(ScriptCommand::Kind::Click, pauseButton_);
+}
+
+void Autoplay::newFactory(double now) {
+    lastAffordable_ = now;
+    franchiseFrom_ = -1.0;
+    activeLines_ = 1;
+    for (int& n : unlockedOn_) n = 1;
+    const Franchise* f = Franchise::Instance.tryGet();
+    if (!f) return;
+    if (franchisesSeen_ >= 0 && f->count() > franchisesSeen_ && onFranchise) {
+        AutoplayFranchise e;
+        e.time = confirmedAt_;
+        e.starsGained = f->stars() - starsSeen_;
+        e.stars = f->stars();
+        onFranchise(e);
+    }
+    franchisesSeen_ = f->count();
+    starsSeen_ = f->stars();
+}
+
 std::optional<ScriptCommand> Autoplay::Next(GameSession& session) {
     eng::World& world = session.world();
     const double now = world.time().time;
@@ -443,6 +514,7 @@ std::optional<ScriptCommand> Autoplay::Next(GameSession& session) {
         // A game scene (again): its buttons are new objects.
         ledgerSeen_ = ledger;
         collect(world);
+        newFactory(now);
         credited_ = ledger->coinsCredited();
         bucketStart_ = now;
     }
@@ -468,6 +540,12 @@ std::optional<ScriptCommand> Autoplay::Next(GameSession& session) {
         balance_ = ledger->balance();
         for (Offer& o : offers_) look(o, balance_);
         const bool adsOn = session.sdks().ads.mode() == sdk::AdsMode::On;
+        if (anythingAffordable(balance_, adsOn)) lastAffordable_ = now;
+        if (franchiseFrom_ >= 0.0 || franchiseWanted(now)) {
+            out = franchiseStep(now);
+            if (out) lastActionFrame_ = frame;
+            return out;
+        }
         const bool visit = policy_ != AutoplayPolicy::Idle || now >= nextVisit_;
         // The restart reward holds every press; videos for rewards when nothing else is to do.
         int r = chooseReward(adsOn, false, now);

@@ -38,6 +38,13 @@ struct AutoplayPurchase {
     bool video = false;
 };
 
+// A franchise the bot opened, once the new factory came up.
+struct AutoplayFranchise {
+    double time = 0.0;  // when it confirmed
+    int starsGained = 0;
+    int stars = 0;  // held after it
+};
+
 class Autoplay {
   public:
     Autoplay(AutoplayPolicy policy, std::uint32_t seed);
@@ -46,6 +53,11 @@ class Autoplay {
     std::optional<ScriptCommand> Next(GameSession& session);
     // Called for every purchase as soon as the bot sees it took effect.
     std::function<void(const AutoplayPurchase&)> onPurchase;
+    std::function<void(const AutoplayFranchise&)> onFranchise;
+
+    // A franchise is opened once on offer when its stars would at least double the pay factor
+    // held, or when nothing has been affordable for this long.
+    static constexpr double kFranchiseAfterStall = 1200.0;
 
     // Measured income per second over the last half minute, as a player would read the
     // balance: what came in, whatever was spent.
@@ -97,6 +109,10 @@ class Autoplay {
     void measure(const CoinManager& ledger, double now);
     std::optional<ScriptCommand> act(GameSession& session, int offer);
     std::optional<ScriptCommand> emptyTap(GameSession& session);
+    bool anythingAffordable(double balance, bool adsOn) const;
+    bool franchiseWanted(double now) const;
+    std::optional<ScriptCommand> franchiseStep(double now);
+    void newFactory(double now);
     ScriptCommand command(ScriptCommand::Kind kind, std::string path = {}) const;
 
     AutoplayPolicy policy_;
@@ -121,6 +137,15 @@ class Autoplay {
     double lastFruitlessDrag_ = 0.0;
     std::string dragTarget_;
     float dragFrom_ = 0.0f;
+    // The pause menu's way to a franchise: its button, the entry, the panel and its confirm.
+    std::string pauseButton_, franchiseEntry_, franchiseConfirm_;
+    eng::Ref<eng::GameObject> pauseMenu_, franchisePanel_;
+    double franchiseFrom_ = -1.0;  // a franchise's clicks began; -1: none under way
+    double franchiseRetryAt_ = 0.0;
+    double lastAffordable_ = 0.0;
+    int franchisesSeen_ = -1;
+    int starsSeen_ = 0;
+    double confirmedAt_ = 0.0;
     std::string menuButton_;  // the delivery menu's toggle
     eng::Ref<eng::GameObject> menu_;
     double balance_ = 0.0;

@@ -123,7 +123,8 @@ nlohmann::json EconomyReport::Figures() const {
     }
     f["first_unlock_s"] = first;
     f["line_unlocks_s"] = lines;
-    f["all_lines_s"] = lines.size() == 3 ? lines.back() : json(nullptr);
+    // The first run's: franchises start the lines over.
+    f["all_lines_s"] = lines.size() >= 3 ? lines[2] : json(nullptr);
     // The longest wait for the next purchase within the first half hour, the wait from the
     // start and the wait after the last purchase included.
     const double horizon = std::min(end, kFirstHalfHour);
@@ -178,23 +179,34 @@ nlohmann::json EconomyReport::Figures() const {
     }
     f["refused_share_worst_10_min"] = worst;
     f["refused_share_worst_10_min_from_s"] = worstAt;
+    // Stages by the number of lines running; a franchise starts again from one.
     json stages = json::array();
-    std::vector<double> bounds{0.0};
-    for (const auto& l : lines) bounds.push_back(l.get<double>());
-    bounds.push_back(end + 1.0);
+    std::vector<std::pair<double, int>> bounds{{0.0, 1}};
+    {
+        std::size_t fi = 0;
+        int running = 1;
+        for (const auto& p : purchases_) {
+            for (; fi < franchises_.size() && franchises_[fi].time <= p.time; ++fi)
+                bounds.emplace_back(franchises_[fi].time, running = 1);
+            if (p.kind == "line") bounds.emplace_back(p.time, ++running);
+        }
+        for (; fi < franchises_.size(); ++fi) bounds.emplace_back(franchises_[fi].time, 1);
+    }
+    bounds.emplace_back(end + 1.0, 0);
     for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
         const Sample* a = nullptr;
         const Sample* b = nullptr;
         for (const auto& s : samples_) {
-            if (s.time < bounds[k]) continue;
-            if (s.time >= bounds[k + 1]) break;
+            if (s.time < bounds[k].first) continue;
+            if (s.time >= bounds[k + 1].first) break;
             if (!a) a = &s;
             b = &s;
         }
-        const auto arrived = a ? b->arrived - a->arrived : 0;
+        // A franchise's new hub counts from nothing.
+        const auto arrived = a ? std::max<std::int64_t>(0, b->arrived - a->arrived) : 0;
         stages.push_back(
-            {{"lines", k + 1},
-             {"from_s", bounds[k]},
+            {{"lines", bounds[k].second},
+             {"from_s", bounds[k].first},
              {"pizzas_arrived", arrived},
              {"refused_share",
               arrived > 0 ? static_cast<double>(b->refused - a->refused + b->dropped - a->dropped) /
@@ -246,7 +258,50 @@ nlohmann::json EconomyReport::Figures() const {
            f["video_value_share"].get<double>() <= kMaxVideoValueShare);
     target("refused_share", "under 5%", f["refused_share"].get<double>() < kMaxTurnedAwayShare);
     target("shown_revenue_minutes_off", "none off by more than 25%", minutesOff == 0);
+    f["franchises"] = json::array();
+    for (const auto& e : franchises_) {
+        f["franchises"].push_back(
+            {{"time_s", e.time}, {"stars_gained", e.starsGained}, {"stars", e.stars}});
+    }
+    f["runs"] = runs(end);
+    // The longest stretch with neither a purchase nor a franchise, to the run's end.
+    std::vector<double> events;
+    for (const auto& p : purchases_) events.push_back(p.time);
+    for (const auto& e : franchises_) events.push_back(e.time);
+    std::sort(events.begin(), events.end());
+    double idle = 0.0, previous = 0.0;
+    for (double t : events) idle = std::max(idle, t - previous), previous = t;
+    f["longest_without_purchase_or_franchise_s"] = std::max(idle, end - previous);
     return f;
+}
+
+nlohmann::json EconomyReport::runs(double end) const {
+    using nlohmann::json;
+    json out = json::array();
+    std::vector<double> bounds{0.0};
+    for (const auto& e : franchises_) bounds.push_back(e.time);
+    bounds.push_back(end);
+    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const double from = bounds[k], to = bounds[k + 1];
+        json lines = json::array();
+        json first = nullptr;
+        double wait = 0.0, last = from;
+        for (const auto& p : purchases_) {
+            if (p.time < from || p.time >= to) continue;
+            if (first.is_null()) first = p.time - from;
+            if (p.kind == "line") lines.push_back(p.time - from);
+            wait = std::max(wait, p.time - last);
+            last = p.time;
+        }
+        wait = std::max(wait, to - last);
+        out.push_back({{"from_s", from},
+                       {"stars", k == 0 ? 0 : franchises_[k - 1].stars},
+                       {"first_purchase_after_s", first},
+                       {"line_unlocks_after_s", lines},
+                       {"all_lines_after_s", lines.size() >= 3 ? lines[2] : json(nullptr)},
+                       {"longest_wait_s", wait}});
+    }
+    return out;
 }
 
 bool EconomyReport::Write(const std::filesystem::path& dir, std::string& error) const {
@@ -293,6 +348,7 @@ std::string EconomyReport::html() const {
                    true,
                    end,
                    {},
+                   {},
                    {}};
     SvgSeries balance{"balance", "#1f77b4", SvgSeries::Style::Line, {}};
     SvgSeries income{"income per second (measured)", "#2ca02c", SvgSeries::Style::Line, {}};
@@ -315,7 +371,8 @@ std::string EconomyReport::html() const {
                   true,
                   end,
                   {},
-                  {{60.0, "60 s"}}};
+                  {{60.0, "60 s"}},
+                  {}};
     SvgSeries gapPoints{"wait before each purchase", "#9467bd", SvgSeries::Style::Points, {}};
     double last = 0.0;
     for (const auto& p : purchases_) {
@@ -324,7 +381,8 @@ std::string EconomyReport::html() const {
     }
     gaps.series = {gapPoints};
 
-    SvgChart unlocks{"plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}};
+    SvgChart unlocks{
+        "plot-unlocks", "Time to each unlock", "unlocks so far", false, end, {}, {}, {}};
     SvgSeries steps{"machines and lines unlocked", "#1f77b4", SvgSeries::Style::Step, {{0.0, 0.0}}};
     SvgSeries lineMarks{"line unlocks", "#d62728", SvgSeries::Style::Points, {}};
     int count = 0;
@@ -342,7 +400,8 @@ std::string EconomyReport::html() const {
                       false,
                       end,
                       {},
-                      {{5.0, "5 %"}}};
+                      {{5.0, "5 %"}},
+                      {}};
     SvgSeries share{"refused", "#d62728", SvgSeries::Style::Step, {}};
     SvgSeries dropped{"dropped at a hand-over", "#8c564b", SvgSeries::Style::Step, {}};
     // Whole windows only: a last sliver of a window would read one hand-over as a huge share.
@@ -402,8 +461,28 @@ std::string EconomyReport::html() const {
              "</td></tr>\n";
     }
     h += "</table>\n";
+    for (SvgChart* chart : {&money, &gaps, &unlocks, &refusals}) {
+        for (const auto& e : franchises_)
+            chart->xMarks.emplace_back(e.time, "\u2605" + std::to_string(e.stars));
+    }
     h += RenderSvgChart(money) + RenderSvgChart(gaps) + RenderSvgChart(unlocks) +
          RenderSvgChart(refusals);
+    if (!franchises_.empty()) {
+        h += "<h2>Runs</h2>\n<table><tr><th>from</th><th>stars</th><th>first purchase</th>"
+             "<th>lines 2, 3, 4 after</th><th>longest wait</th></tr>\n";
+        for (const auto& r : f["runs"]) {
+            std::string lines;
+            for (const auto& l : r["line_unlocks_after_s"])
+                lines += (lines.empty() ? "" : ", ") + FormatGameTime(l.get<double>());
+            const auto& first = r["first_purchase_after_s"];
+            h += "<tr><td>" + FormatGameTime(r["from_s"].get<double>()) + "</td><td>" +
+                 r["stars"].dump() + "</td><td>" +
+                 (first.is_null() ? std::string("none") : FormatGameTime(first.get<double>())) +
+                 "</td><td>" + lines + "</td><td>" +
+                 FormatGameTime(r["longest_wait_s"].get<double>()) + "</td></tr>\n";
+        }
+        h += "</table>\n";
+    }
     h += "<h2>Unlocks</h2>\n<table><tr><th>game time</th><th>button</th><th>price</th></tr>\n";
     for (const auto& p : purchases_) {
         if (!isUnlock(p)) continue;

@@ -2,7 +2,8 @@
 // The economy of one run, sampled over game time: balance, the revenue label's figure, the
 // income actually credited, purchases with their prices, and the pizzas the hub turned away.
 // Written as CSV files, a JSON of the headline figures and a self-contained HTML page whose plots
-// are SVG drawn here (no script or font from anywhere else).
+// are SVG drawn here (no script or font from anywhere else). Franchises split the run into runs
+// of a fresh factory: each is marked on every plot, and the figures give each run's times.
 // - Samples are taken at a fixed game-time period chosen from the run's length, so a long run
 //   keeps at most about 20 000 rows.
 #include <cstdint>
@@ -37,6 +38,7 @@ class EconomyReport {
     // The run has ended: one more sample at its last frame.
     void Finish(const eng::World& world);
     void AddPurchase(const AutoplayPurchase& p) { purchases_.push_back(p); }
+    void AddFranchise(const AutoplayFranchise& f) { franchises_.push_back(f); }
 
     // The headline figures (also written as summary.json).
     nlohmann::json Figures() const;
@@ -50,6 +52,7 @@ class EconomyReport {
   private:
     void sample(const eng::World& world);
     std::string html() const;
+    nlohmann::json runs(double end) const;
 
     double period_;
     std::string policy_;
@@ -59,4 +62,5 @@ class EconomyReport {
     std::int64_t videosWatched_ = 0;
     std::vector<Sample> samples_;
     std::vector<AutoplayPurchase> purchases_;
+    std::vector<AutoplayFranchise> franchises_;
 };

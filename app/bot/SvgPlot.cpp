@@ -175,6 +175,14 @@ std::string RenderSvgChart(const SvgChart& chart) {
              "\" text-anchor=\"end\" font-size=\"11\" fill=\"#c00\">" + escape(r.second) +
              "</text>\n";
     }
+    for (const auto& m : chart.xMarks) {
+        o += "<line class=\"mark\" x1=\"" + num(X(m.first)) + "\" x2=\"" + num(X(m.first)) +
+             "\" y1=\"" + num(kTop) + "\" y2=\"" + num(kTop + ph) +
+             "\" stroke=\"#b8860b\" stroke-dasharray=\"3 3\"/>";
+        // At the foot of the plot, clear of the legend.
+        o += "<text x=\"" + num(X(m.first) + 3) + "\" y=\"" + num(kTop + ph - 4) +
+             "\" font-size=\"11\" fill=\"#b8860b\">" + escape(m.second) + "</text>\n";
+    }
     // The data.
     o += "<g class=\"data\">\n";
     for (const auto& s : chart.series) {

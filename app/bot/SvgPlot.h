@@ -22,6 +22,7 @@ struct SvgChart {
     double xMax = 0.0;  // 0: from the data
     std::vector<SvgSeries> series;
     std::vector<std::pair<double, std::string>> refLines;  // y and its label
+    std::vector<std::pair<double, std::string>> xMarks;    // x and its label (a franchise)
 };
 
 // The chart as an <svg> element, 760 x 300 px.

@@ -12,7 +12,9 @@
 #include "engine/ui/Label.h"
 #include "game/GameComponents.h"
 #include "game/delivery/Delivered.h"
+#include "game/economy/Achievements.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/PlayStatistics.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
@@ -270,6 +272,25 @@ nlohmann::json GameSession::StatisticsSummary() const {
             {"best_revenue_per_sec", t.bestRevenuePerSec}};
 }
 
+nlohmann::json GameSession::EndgameSummary() const {
+    nlohmann::json achievements = nlohmann::json::object();
+    int earned = 0;
+    for (const Achievements::Track& track : Achievements::Tracks()) {
+        const int n = Achievements::Earned(*prefs_, track);
+        earned += n;
+        achievements[track.id] = {{"earned", n}, {"tiers", track.tiers()}};
+    }
+    const Franchise* f = Franchise::Instance.tryGet();
+    return {{"franchise",
+             {{"stars", f ? f->stars() : 0},
+              {"count", f ? f->count() : 0},
+              {"stars_offered", f ? f->StarsOffered() : 0},
+              {"pay_factor", f ? f->PayFactor() : 1.0f},
+              {"produced", f ? f->produced() : 0.0}}},
+            {"achievements",
+             {{"earned", earned}, {"total", Achievements::Total()}, {"tracks", achievements}}}};
+}
+
 nlohmann::json GameSession::Summary() const {
     using nlohmann::json;
     json s;
@@ -332,5 +353,8 @@ nlohmann::json GameSession::Summary() const {
                      {"stations", stations}};
     if (!windowFigures_.is_null()) s["window"] = windowFigures_;
     s["statistics"] = StatisticsSummary();
+    const nlohmann::json endgame = EndgameSummary();
+    s["franchise"] = endgame.at("franchise");
+    s["achievements"] = endgame.at("achievements");
     return s;
 }

@@ -44,6 +44,8 @@ class GameSession {
     void SetWindowFigures(nlohmann::json figures) { windowFigures_ = std::move(figures); }
     // The player's statistics over every run, as stored.
     nlohmann::json StatisticsSummary() const;
+    // The franchise's stars and count, and the achievements earned (each track's tiers).
+    nlohmann::json EndgameSummary() const;
     std::vector<std::string> ObjectPaths() const;
     // Loads the game scene alone, without starting the run, and lists its object paths.
     std::vector<std::string> GameSceneObjectPaths();

@@ -10,9 +10,9 @@ namespace eng {
 namespace {
 
 // Latin-1 plus the few symbols game text uses (dashes, bullet, ellipsis, euro, arrows, the
-// sound control's note and the close cross).
-constexpr ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190,
-                               0x2193, 0x266A, 0x266B, 0x2715, 0x2715, 0};
+// stars, the sound control's note and the close cross).
+constexpr ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193,
+                               0x2605, 0x2606, 0x266A, 0x266B, 0x2715, 0x2715, 0};
 
 bool readable(const std::string& path) {
     return !path.empty() && std::ifstream(path).good();

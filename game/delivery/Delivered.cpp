@@ -168,6 +168,7 @@ std::int64_t Delivered::boxesLanded(PizzaType kind) const {
 void Delivered::Landed(eng::GameObject& box, float price, PizzaType kind) {
     const glm::vec3 at = box.transform().position();
     const float paid = payProduction(price);
+    coinsPaid_ += paid;
     if (auto* display = box.GetComponent<MoneyDisplay>()) {
         display->MoveTowardsPosition(at + glm::vec3(0, 10, 0), at + glm::vec3(0, 100, 0), paid,
                                      0.5f);
@@ -248,7 +249,7 @@ void Delivered::DeliverToDelieryBoy() {
         applyTexture(carried, pizzaBoxUpgradeTexture);
         carried.SetActive(true);
         carried.transform().SetParent(&boy, true);
-        payProduction(record.pizzaBoxPrice / 3.0f);
+        coinsPaid_ += payProduction(record.pizzaBoxPrice / 3.0f);
     }
     const glm::vec3 top = deliveryBoy->jumpPoint->transform().position();
     const bool partial = d < C;

@@ -96,6 +96,8 @@ class Delivered : public eng::Component {
     std::int64_t boxesLanded(PizzaType kind) const;
     // Boxes the boy has carried away, over all deliveries.
     std::int64_t boxesDelivered() const { return boxesDelivered_; }
+    // Coins the landings and hand-overs credited, bonus included.
+    double coinsPaid() const { return coinsPaid_; }
 
   private:
     void EnablePizzaAssemblyLine();
@@ -135,5 +137,6 @@ class Delivered : public eng::Component {
     };
     CapacityShown capacityShown_;
     std::int64_t boxesDelivered_ = 0;
+    double coinsPaid_ = 0.0;
     std::array<std::int64_t, 4> landedByKind_{};
 };

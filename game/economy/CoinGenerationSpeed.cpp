@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 
 #include "game/economy/CoinManager.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/SaveData.h"
 #include "game/production/IInteractable.h"
 
@@ -65,6 +66,10 @@ float CoinGenerationSpeed::MachineSum() {
         value += static_cast<float>(factor * (L - s) + 4 * factor);
     }
     return value;
+}
+
+float CoinGenerationSpeed::ProductionPayFactor() const {
+    return doubleReward * Franchise::ProductionPayFactor();
 }
 
 float CoinGenerationSpeed::GenerationSpeedWithoutTouchSpeed() {

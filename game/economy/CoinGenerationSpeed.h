@@ -34,8 +34,8 @@ class CoinGenerationSpeed : public eng::Component {
 
     void AddMachines(eng::GameObject& obj) { machines.emplace_back(&obj); }
     // What production's credits (box landings and hand-overs) are multiplied by: 2x Coins
-    // doubles them while it runs.
-    float ProductionPayFactor() const { return doubleReward; }
+    // doubles them while it runs, and the franchise stars add their share.
+    float ProductionPayFactor() const;
     // A production credit (box landing or hand-over) already paid into the ledger.
     void ProductionCredited(float coins) {
         income_.Credit(coins);

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/MoneyFormat.h"
 
 void CoinManager::Awake() {
@@ -27,10 +28,12 @@ void CoinManager::Update() {
 
 void CoinManager::show(float value, MoneyVariant variant, Shown& shown, eng::Label* a,
                        eng::Label* b) {
-    if (shown.valid && value == shown.value && a->text == shown.text && b->text == shown.text)
+    if (shown.valid && value == shown.value && shown.notation == MoneyNotationChanges() &&
+        a->text == shown.text && b->text == shown.text)
         return;
     FormatMoney(value, variant, shown.text);
     shown.value = value;
+    shown.notation = MoneyNotationChanges();
     shown.valid = true;
     a->text.assign(shown.text);
     b->text.assign(shown.text);

@@ -61,6 +61,7 @@ class CoinManager : public eng::Component {
     struct Shown {
         float value = 0.0f;
         bool valid = false;
+        unsigned notation = 0;  // MoneyNotationChanges() when written
         std::string text;
     };
     static void show(float value, MoneyVariant variant, Shown& shown, eng::Label* a, eng::Label* b);

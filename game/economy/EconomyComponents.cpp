@@ -1,9 +1,11 @@
 #include "game/economy/EconomyComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/economy/Achievements.h"
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/Level.h"
 #include "game/economy/LevelManager.h"
 #include "game/economy/LoadingBar.h"
@@ -20,6 +22,13 @@
 #include "game/rewards/TimeGenerator.h"
 
 void RegisterEconomyComponents(eng::ComponentRegistry& r) {
+    r.add<Franchise>("Franchise")
+        .field("starShare", &Franchise::starShare)
+        .field("coinsPerStar", &Franchise::coinsPerStar)
+        .field("badge", &Franchise::badge);
+    r.add<Achievements>("Achievements")
+        .field("toast", &Achievements::toast)
+        .field("toastText", &Achievements::toastText);
     r.add<PlayStatistics>("PlayStatistics")
         .field("closedTimeReward", &PlayStatistics::closedTimeReward);
     r.add<UnlockButton>("UnlockButton")

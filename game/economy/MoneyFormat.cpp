@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -58,7 +59,66 @@ float scaleAndRound(float v, const Tier& tier) {
     return scaled;
 }
 
+// The one notation every label follows; the settings set it.
+MoneyNotation gNotation = MoneyNotation::Standard;
+unsigned gNotationChanges = 0;
+
+// "B", "T", then two letters: "aa" for 1e15, "ab" for 1e18, ... "zz"; past that the last.
+void appendLetters(std::string& out, float v) {
+    int group = 0;  // thousands past a billion
+    float scaled = v / 1e9f;
+    while (scaled >= 1000.0f && group < 2 + 26 * 26 - 1) {
+        scaled /= 1000.0f;
+        ++group;
+    }
+    AppendNumber(out, std::nearbyint(scaled * 10.0f) / 10.0f);
+    if (group == 0) {
+        out.push_back('B');
+    } else if (group == 1) {
+        out.push_back('T');
+    } else {
+        const int i = group - 2;
+        out.push_back(static_cast<char>('a' + i / 26));
+        out.push_back(static_cast<char>('a' + i % 26));
+    }
+}
+
+void appendScientific(std::string& out, float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 2);
+    // "5.55e+10" is written "5.55e10"; a mantissa's trailing zeros go ("1.00e+09" is "1e9").
+    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    const auto e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    while (mantissa.ends_with('0')) mantissa.remove_suffix(1);
+    if (mantissa.ends_with('.')) mantissa.remove_suffix(1);
+    out.append(mantissa);
+    out.push_back('e');
+    std::string_view exponent = text.substr(e + 1);
+    if (exponent.starts_with('+')) exponent.remove_prefix(1);
+    if (exponent.starts_with('-')) {
+        out.push_back('-');
+        exponent.remove_prefix(1);
+    }
+    while (exponent.size() > 1 && exponent.starts_with('0')) exponent.remove_prefix(1);
+    out.append(exponent);
+}
+
 }  // namespace
+
+void SetMoneyNotation(MoneyNotation notation) {
+    if (notation == gNotation) return;
+    gNotation = notation;
+    ++gNotationChanges;
+}
+
+unsigned MoneyNotationChanges() {
+    return gNotationChanges;
+}
+
+MoneyNotation CurrentMoneyNotation() {
+    return gNotation;
+}
 
 void AppendNumber(std::string& out, float x) {
     if (x == 0.0f) x = 0.0f;  // no "-0" on screen
@@ -76,8 +136,7 @@ void FormatMoney(float v, MoneyVariant variant, std::string& out) {
         out.assign("Unlock");
         return;
     }
-    const Tier& tier = pick(kTiers[static_cast<std::size_t>(variant)], v);
-    const float number = scaleAndRound(v, tier);
+    const bool big = gNotation != MoneyNotation::Standard && std::isfinite(v) && v >= 1e9f;
     switch (variant) {
         case MoneyVariant::UnlockPrice:
             out.assign(" $");
@@ -91,8 +150,15 @@ void FormatMoney(float v, MoneyVariant variant, std::string& out) {
             out.push_back('$');
             break;
     }
-    AppendNumber(out, number);
-    out.append(tier.suffix);
+    if (big && gNotation == MoneyNotation::Letters) {
+        appendLetters(out, v);
+    } else if (big) {
+        appendScientific(out, v);
+    } else {
+        const Tier& tier = pick(kTiers[static_cast<std::size_t>(variant)], v);
+        AppendNumber(out, scaleAndRound(v, tier));
+        out.append(tier.suffix);
+    }
     if (variant == MoneyVariant::Rate) out.append("/s");
 }
 

@@ -19,6 +19,16 @@ enum class MoneyVariant : std::uint8_t {
     Reward,            // reward amounts: n [K|M], no currency sign
 };
 
+// How amounts of a billion and more are written, a setting of the player's. Standard is the
+// table above; Letters writes v / 1e9 "B", then "T", "aa", "ab", ... a thousand times each, one
+// decimal; Scientific writes three significant digits and the exponent ("5.55e10"). Below a
+// billion every notation writes the standard text. Affixes ("$", " $", "/s") stay.
+enum class MoneyNotation : std::uint8_t { Standard = 0, Letters = 1, Scientific = 2 };
+void SetMoneyNotation(MoneyNotation notation);
+MoneyNotation CurrentMoneyNotation();
+// Grows at each change of the notation: a label that keeps its text knows to write it again.
+unsigned MoneyNotationChanges();
+
 void FormatMoney(float v, MoneyVariant variant, std::string& out);
 std::string FormatMoney(float v, MoneyVariant variant);
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScreenHit.h"
+#include "game/economy/Franchise.h"
 
 void PauseMenu::Start() {
     using eng::Callback;
@@ -15,12 +16,23 @@ void PauseMenu::Start() {
     quitButton->AddListener(Callback::member<&PauseMenu::Quit>(this));
     settingsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
     statisticsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
+    if (achievementsButton)
+        achievementsButton->AddListener(Callback::member<&PauseMenu::ShowAchievements>(this));
+    if (achievementsBack)
+        achievementsBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
+    if (franchiseButton)
+        franchiseButton->AddListener(Callback::member<&PauseMenu::ShowFranchise>(this));
+    if (franchiseBack) franchiseBack->AddListener(Callback::member<&PauseMenu::BackToMenu>(this));
     for (auto& close : closeButtons) close->AddListener(Callback::member<&PauseMenu::Resume>(this));
     showOnly(nullptr);
     setPaused(false);
 }
 
 void PauseMenu::Update() {
+    if (eng::Button* franchise = franchiseButton.tryGet()) {
+        const Franchise* f = Franchise::Instance.tryGet();
+        franchise->interactable = f && f->AllLinesRun();
+    }
     const eng::Pointer& p = world().pointer();
     if (!p.released || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f || !open()) return;
     if (switchedFrame_ == world().time().frameCount) return;
@@ -28,7 +40,7 @@ void PauseMenu::Update() {
     // The menu button closes it by itself.
     if (openButton && eng::ScreenRect{openButton->screenMin, openButton->screenMax}.contains(at))
         return;
-    for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel}) {
+    for (const eng::Ref<eng::GameObject>* panel : panels()) {
         const eng::GameObject* shown = panel->tryGet();
         if (!shown || !shown->activeSelf()) continue;
         const auto* image = shown->GetComponent<eng::Image>();
@@ -43,14 +55,14 @@ void PauseMenu::OnDestroy() {
 }
 
 bool PauseMenu::open() const {
-    for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel})
+    for (const eng::Ref<eng::GameObject>* panel : panels())
         if (const eng::GameObject* p = panel->tryGet(); p && p->activeSelf()) return true;
     return false;
 }
 
 void PauseMenu::showOnly(eng::GameObject* shown) {
     switchedFrame_ = world().time().frameCount;
-    for (const eng::Ref<eng::GameObject>* panel : {&menu, &settingsPanel, &statisticsPanel}) {
+    for (const eng::Ref<eng::GameObject>* panel : panels()) {
         eng::GameObject* p = panel->tryGet();
         if (p && p->activeSelf() != (p == shown)) p->SetActive(p == shown);
     }
@@ -95,6 +107,18 @@ void PauseMenu::ShowSettings() {
 
 void PauseMenu::ShowStatistics() {
     showOnly(statisticsPanel.get());
+}
+
+void PauseMenu::ShowAchievements() {
+    if (!achievementsPanel) return;
+    showOnly(achievementsPanel.get());
+}
+
+void PauseMenu::ShowFranchise() {
+    // Refused before all four lines run, as the entry shows.
+    const Franchise* f = Franchise::Instance.tryGet();
+    if (!f || !f->AllLinesRun() || !franchisePanel) return;
+    showOnly(franchisePanel.get());
 }
 
 void PauseMenu::BackToMenu() {

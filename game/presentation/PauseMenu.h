@@ -1,12 +1,15 @@
 #pragma once
 // The pause menu (Esc in the window, or its on-screen button): Resume, Settings, Statistics,
-// Quit, and a switch that pauses the factory. The factory keeps running behind the menu unless
-// that switch is on; closing the menu (Resume, Esc again, the button) always lets it run again.
-// - Settings and Statistics show their panel in place of the menu; a panel's back button (or
-//   Esc) returns to the menu.
+// Achievements, Open a franchise, Quit, and a switch that pauses the factory. The factory keeps
+// running behind the menu unless that switch is on; closing the menu (Resume, Esc again, the
+// button) always lets it run again.
+// - Settings, Statistics, Achievements and the franchise show their panel in place of the menu;
+//   a panel's back button (or Esc) returns to the menu. The franchise entry answers only once all
+//   four lines run.
 // - As the delivery menu: each panel's close control, or a press outside the shown panel,
 //   closes the menu (and resumes the factory).
 // - Quit asks the run to end; the runner then ends the scene and saves, as closing the window.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +30,13 @@ class PauseMenu : public eng::Component {
     eng::Ref<eng::Button> settingsBack;
     eng::Ref<eng::GameObject> statisticsPanel;
     eng::Ref<eng::Button> statisticsBack;
+    // Optional: a scene without them has no such entries.
+    eng::Ref<eng::Button> achievementsButton;
+    eng::Ref<eng::GameObject> achievementsPanel;
+    eng::Ref<eng::Button> achievementsBack;
+    eng::Ref<eng::Button> franchiseButton;
+    eng::Ref<eng::GameObject> franchisePanel;
+    eng::Ref<eng::Button> franchiseBack;
     std::vector<eng::Ref<eng::Button>> closeButtons;
 
     void Start() override;
@@ -40,6 +50,8 @@ class PauseMenu : public eng::Component {
     void TogglePause();
     void ShowSettings();
     void ShowStatistics();
+    void ShowAchievements();
+    void ShowFranchise();
     void BackToMenu();
     void Quit();
 
@@ -49,6 +61,9 @@ class PauseMenu : public eng::Component {
   private:
     void setPaused(bool paused);
     void showOnly(eng::GameObject* shown);
+    std::array<const eng::Ref<eng::GameObject>*, 5> panels() const {
+        return {&menu, &settingsPanel, &statisticsPanel, &achievementsPanel, &franchisePanel};
+    }
     bool paused_ = false;
     // A button of the menu that switched panels this frame was pressed inside the old one.
     std::int64_t switchedFrame_ = -1;

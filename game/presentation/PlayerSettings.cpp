@@ -15,6 +15,8 @@ constexpr const char* kWindowHeight = "SettingsWindowHeight";
 constexpr const char* kFrameCap = "SettingsFrameCap";
 constexpr const char* kLowLoad = "SettingsLowLoad";
 constexpr const char* kUiScale = "SettingsUiScale";
+constexpr const char* kToastsOff = "SettingsToastsOff";
+constexpr const char* kNotation = "SettingsNotation";
 
 }  // namespace
 
@@ -40,6 +42,18 @@ PlayerSettings PlayerSettings::Load(const eng::PreferenceStore& prefs) {
     s.lowLoad = prefs.GetInt(kLowLoad, 0) != 0;
     const float scale = prefs.GetFloat(kUiScale, 1.0f);
     s.uiScale = std::isfinite(scale) ? std::clamp(scale, kMinUiScale, kMaxUiScale) : 1.0f;
+    s.toasts = prefs.GetInt(kToastsOff, 0) == 0;
+    switch (prefs.GetInt(kNotation, 0)) {
+        case 1:
+            s.notation = MoneyNotation::Letters;
+            break;
+        case 2:
+            s.notation = MoneyNotation::Scientific;
+            break;
+        default:
+            s.notation = MoneyNotation::Standard;
+            break;
+    }
     return s;
 }
 
@@ -52,6 +66,32 @@ void PlayerSettings::Store(eng::PreferenceStore& prefs) const {
     prefs.SetInt(kFrameCap, static_cast<int>(frameCap));
     prefs.SetInt(kLowLoad, lowLoad ? 1 : 0);
     prefs.SetFloat(kUiScale, uiScale);
+    prefs.SetInt(kToastsOff, toasts ? 0 : 1);
+    prefs.SetInt(kNotation, static_cast<int>(notation));
+}
+
+MoneyNotation PlayerSettings::Next(MoneyNotation notation) {
+    switch (notation) {
+        case MoneyNotation::Standard:
+            return MoneyNotation::Letters;
+        case MoneyNotation::Letters:
+            return MoneyNotation::Scientific;
+        case MoneyNotation::Scientific:
+            break;
+    }
+    return MoneyNotation::Standard;
+}
+
+std::string_view PlayerSettings::Name(MoneyNotation notation) {
+    switch (notation) {
+        case MoneyNotation::Letters:
+            return "letters";
+        case MoneyNotation::Scientific:
+            return "scientific";
+        case MoneyNotation::Standard:
+            break;
+    }
+    return "standard";
 }
 
 PlayerSettings::FrameCap PlayerSettings::Next(FrameCap cap) {

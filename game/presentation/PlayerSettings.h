@@ -5,6 +5,8 @@
 // the nearest sound one.
 #include <string_view>
 
+#include "game/economy/MoneyFormat.h"
+
 namespace eng {
 class PreferenceStore;
 }
@@ -20,6 +22,8 @@ struct PlayerSettings {
     FrameCap frameCap = FrameCap::Fps60;
     bool lowLoad = false;  // unfocused: 1 frame a second instead of 5
     float uiScale = 1.0f;
+    bool toasts = true;  // a short notice when an achievement is earned
+    MoneyNotation notation = MoneyNotation::Standard;
 
     static constexpr float kMinUiScale = 0.5f;
     static constexpr float kMaxUiScale = 3.0f;
@@ -33,6 +37,8 @@ struct PlayerSettings {
     // The next cap in the settings' cycle: 60, 30, vsync.
     static FrameCap Next(FrameCap cap);
     static std::string_view Name(FrameCap cap);
+    static MoneyNotation Next(MoneyNotation notation);
+    static std::string_view Name(MoneyNotation notation);
 
     // Keys kept when progress is reset.
     static bool IsSettingsKey(std::string_view key) { return key.starts_with("Settings"); }

@@ -1,7 +1,9 @@
 #include "game/presentation/PresentationComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/presentation/AchievementsPanel.h"
 #include "game/presentation/FPSLabel.h"
+#include "game/presentation/FranchisePanel.h"
 #include "game/presentation/LogConsole.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/Particle_data.h"
@@ -49,6 +51,12 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
         .field("settingsBack", &PauseMenu::settingsBack)
         .field("statisticsPanel", &PauseMenu::statisticsPanel)
         .field("statisticsBack", &PauseMenu::statisticsBack)
+        .field("achievementsButton", &PauseMenu::achievementsButton)
+        .field("achievementsPanel", &PauseMenu::achievementsPanel)
+        .field("achievementsBack", &PauseMenu::achievementsBack)
+        .field("franchiseButton", &PauseMenu::franchiseButton)
+        .field("franchisePanel", &PauseMenu::franchisePanel)
+        .field("franchiseBack", &PauseMenu::franchiseBack)
         .field("closeButtons", &PauseMenu::closeButtons);
     r.add<SettingsMenu>("SettingsMenu")
         .field("panel", &SettingsMenu::panel)
@@ -58,11 +66,21 @@ void RegisterPresentationComponents(eng::ComponentRegistry& r) {
         .field("frameCapButton", &SettingsMenu::frameCapButton)
         .field("lowLoadButton", &SettingsMenu::lowLoadButton)
         .field("uiScaleButton", &SettingsMenu::uiScaleButton)
+        .field("notationButton", &SettingsMenu::notationButton)
+        .field("toastsButton", &SettingsMenu::toastsButton)
         .field("resetButton", &SettingsMenu::resetButton)
         .field("resetConfirm", &SettingsMenu::resetConfirm)
         .field("confirmResetButton", &SettingsMenu::confirmResetButton)
         .field("cancelResetButton", &SettingsMenu::cancelResetButton);
     r.add<StatisticsPanel>("StatisticsPanel")
         .field("statistics", &StatisticsPanel::statistics)
+        .field("franchise", &StatisticsPanel::franchise)
         .field("lines", &StatisticsPanel::lines);
+    r.add<FranchisePanel>("FranchisePanel")
+        .field("franchise", &FranchisePanel::franchise)
+        .field("lines", &FranchisePanel::lines)
+        .field("confirmButton", &FranchisePanel::confirmButton);
+    r.add<AchievementsPanel>("AchievementsPanel")
+        .field("title", &AchievementsPanel::title)
+        .field("lines", &AchievementsPanel::lines);
 }

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/economy/Achievements.h"
+#include "game/economy/Franchise.h"
 #include "game/economy/PlayStatistics.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/SoundManager.h"
@@ -30,6 +32,10 @@ void SettingsMenu::Start() {
     frameCapButton->AddListener(Callback::member<&SettingsMenu::NextFrameCap>(this));
     lowLoadButton->AddListener(Callback::member<&SettingsMenu::ToggleLowLoad>(this));
     uiScaleButton->AddListener(Callback::member<&SettingsMenu::NextUiScale>(this));
+    if (notationButton)
+        notationButton->AddListener(Callback::member<&SettingsMenu::NextNotation>(this));
+    if (toastsButton)
+        toastsButton->AddListener(Callback::member<&SettingsMenu::ToggleToasts>(this));
     resetButton->AddListener(Callback::member<&SettingsMenu::AskReset>(this));
     confirmResetButton->AddListener(Callback::member<&SettingsMenu::ConfirmReset>(this));
     cancelResetButton->AddListener(Callback::member<&SettingsMenu::CancelReset>(this));
@@ -68,6 +74,9 @@ void SettingsMenu::refresh() {
     char scale[16];
     const int n = std::snprintf(scale, sizeof scale, "%d%%", int(std::lround(s.uiScale * 100)));
     setText(uiScaleButton.tryGet(), "UI scale", std::string_view(scale, n > 0 ? n : 0));
+    setText(notationButton.tryGet(), "Numbers", PlayerSettings::Name(s.notation));
+    setText(toastsButton.tryGet(), "Achievement notices", onOff(s.toasts));
+    SetMoneyNotation(s.notation);
     soundMuted_ = !s.music;
     effectsMuted_ = !s.effects;
     applySound();
@@ -130,6 +139,20 @@ void SettingsMenu::NextUiScale() {
     refresh();
 }
 
+void SettingsMenu::NextNotation() {
+    PlayerSettings s = PlayerSettings::Load(world().prefs());
+    s.notation = PlayerSettings::Next(s.notation);
+    s.Store(world().prefs());
+    refresh();
+}
+
+void SettingsMenu::ToggleToasts() {
+    PlayerSettings s = PlayerSettings::Load(world().prefs());
+    s.toasts = !s.toasts;
+    s.Store(world().prefs());
+    refresh();
+}
+
 void SettingsMenu::AskReset() {
     resetButton->gameObject().SetActive(false);
     resetConfirm->SetActive(true);
@@ -151,13 +174,15 @@ void SettingsMenu::ConfirmReset() {
     });
 }
 
-void SettingsMenu::ResetProgress(eng::PreferenceStore& prefs) {
+void SettingsMenu::ResetProgress(eng::PreferenceStore& prefs, Keep keep) {
     std::vector<std::string> doomed;
     prefs.ForEach([&](std::string_view key, const eng::PreferenceStore::Value&) {
         // The sound control's keys are a setting too.
-        if (!PlayerSettings::IsSettingsKey(key) && !key.starts_with("Stats") && key != "bgSound" &&
-            key != "SFXSound")
-            doomed.emplace_back(key);
+        const bool kept = PlayerSettings::IsSettingsKey(key) || key.starts_with("Stats") ||
+                          key == "bgSound" || key == "SFXSound" ||
+                          Achievements::IsAchievementKey(key) ||
+                          (keep == Keep::Franchise && Franchise::IsFranchiseKey(key));
+        if (!kept) doomed.emplace_back(key);
     });
     for (const auto& key : doomed) prefs.DeleteKey(key);
 }

@@ -2,13 +2,14 @@
 // The settings panel: each button flips or steps one of the player's settings (PlayerSettings),
 // stores it at once and shows the new value on its label. The window client reads the stored
 // settings and applies the window ones (fullscreen, frame cap, low load, UI scale); this
-// component applies music and effects, by muting the sound manager's sources.
+// component applies music and effects, by muting the sound manager's sources, and the number
+// notation of every money label.
 // - It sits on an object that is always active, so the sound settings apply from the start;
 //   the labels are refreshed while `panel` is shown (F11 changes the display setting too).
 // - Reset progress asks first: the reset button gives way to `resetConfirm`, whose confirm button
 //   deletes every stored key but the settings (with the sound control's "bgSound" and
-//   "SFXSound") and the statistics, once the scene has ended, and loads the start scene
-//   again, as a first start would; its cancel button hides it.
+//   "SFXSound"), the statistics and the achievements, once the scene has ended, and loads the start
+//   scene again, as a first start would; its cancel button hides it.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -29,6 +30,8 @@ class SettingsMenu : public eng::Component {
     eng::Ref<eng::Button> frameCapButton;
     eng::Ref<eng::Button> lowLoadButton;
     eng::Ref<eng::Button> uiScaleButton;
+    eng::Ref<eng::Button> notationButton;  // optional
+    eng::Ref<eng::Button> toastsButton;    // optional
     eng::Ref<eng::Button> resetButton;
     eng::Ref<eng::GameObject> resetConfirm;
     eng::Ref<eng::Button> confirmResetButton;
@@ -43,12 +46,17 @@ class SettingsMenu : public eng::Component {
     void NextFrameCap();
     void ToggleLowLoad();
     void NextUiScale();
+    void NextNotation();
+    void ToggleToasts();
     void AskReset();
     void ConfirmReset();
     void CancelReset();
 
-    // Deletes every key but the settings and the statistics.
-    static void ResetProgress(eng::PreferenceStore& prefs);
+    // What a reset keeps besides the settings, the sound keys, the statistics and the
+    // achievements: a franchise keeps its stars too.
+    enum class Keep { Records, Franchise };
+    // Deletes every other key: the factory as a new install has it.
+    static void ResetProgress(eng::PreferenceStore& prefs, Keep keep = Keep::Records);
 
   private:
     void refresh();

@@ -36,6 +36,11 @@ std::vector<std::string> StatisticsPanel::Lines(const PlayStatistics::Totals& t)
     };
 }
 
+std::string StatisticsPanel::FranchiseLine(const Franchise& f) {
+    return fmt::format("Franchises: {}, stars {} (+{:.0f}% production)", f.count(), f.stars(),
+                       100.0f * f.BonusShare(f.stars()));
+}
+
 void StatisticsPanel::OnEnable() {
     show();
 }
@@ -49,7 +54,8 @@ void StatisticsPanel::show() {
     PlayStatistics* stats = statistics.tryGet();
     if (!stats) return;
     stats->Refresh();
-    const std::vector<std::string> text = Lines(stats->totals());
+    std::vector<std::string> text = Lines(stats->totals());
+    if (const Franchise* f = franchise.tryGet()) text.push_back(FranchiseLine(*f));
     for (std::size_t i = 0; i < lines.size() && i < text.size(); ++i)
         if (eng::Label* l = lines[i].tryGet()) l->text = text[i];
 }

@@ -104,6 +104,71 @@ TEST(MoneyFormatTest, EveryVariantWritesTheAmountsAsThePlayerReadsThem) {
     }
 }
 
+struct NotationCase {
+    MoneyNotation notation;
+    float amount;
+    V variant;
+    const char* text;
+};
+
+// The balance the issue saw at the end of a day (5.55e10), and the edges of the notations.
+const NotationCase kNotationCases[] = {
+    {MoneyNotation::Standard, 5.5506e10f, V::Counter, "$55506M"},
+    {MoneyNotation::Letters, 5.5506e10f, V::Counter, "$55.5B"},
+    {MoneyNotation::Scientific, 5.5506e10f, V::Counter, "$5.55e10"},
+    {MoneyNotation::Letters, 5.6e10f, V::Counter, "$56B"},
+    {MoneyNotation::Scientific, 5.6e10f, V::Counter, "$5.6e10"},
+    {MoneyNotation::Letters, 5.6e10f, V::Rate, "$56B/s"},
+    {MoneyNotation::Letters, 5.6e10f, V::UnlockPrice, " $56B"},
+    {MoneyNotation::Letters, 5.6e10f, V::Reward, "56B"},
+    {MoneyNotation::Scientific, 5.6e10f, V::Reward, "5.6e10"},
+    {MoneyNotation::Scientific, 1e9f, V::Counter, "$1e9"},
+    {MoneyNotation::Letters, 1e9f, V::Counter, "$1B"},
+    {MoneyNotation::Letters, 2.5e12f, V::Counter, "$2.5T"},
+    {MoneyNotation::Letters, 1e15f, V::Counter, "$1aa"},
+    {MoneyNotation::Letters, 3.2e18f, V::Counter, "$3.2ab"},
+    {MoneyNotation::Letters, 1e30f, V::Counter, "$1af"},
+    // Below a billion every notation is the standard one.
+    {MoneyNotation::Letters, kBelowBillion, V::Counter, "$1000M"},
+    {MoneyNotation::Scientific, kBelowBillion, V::Rate, "$1000M/s"},
+    {MoneyNotation::Letters, 1250.0f, V::Counter, "$1.2K"},
+    {MoneyNotation::Scientific, 0.0f, V::UnlockPrice, "Unlock"},
+    {MoneyNotation::Scientific, -5e10f, V::Counter, "$-49999998976"},
+};
+
+class MoneyNotationTest : public ::testing::Test {
+  protected:
+    void TearDown() override { SetMoneyNotation(MoneyNotation::Standard); }
+};
+
+TEST_F(MoneyNotationTest, BigAmountsFollowTheNotationAndSmallOnesStayAsTheyWere) {
+    for (const NotationCase& c : kNotationCases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " notation " << int(c.notation));
+        SetMoneyNotation(c.notation);
+        EXPECT_EQ(FormatMoney(c.amount, c.variant), c.text);
+    }
+}
+
+TEST_F(MoneyNotationTest, AChangeIsCountedSoKeptTextsAreWrittenAgain) {
+    const unsigned before = MoneyNotationChanges();
+    SetMoneyNotation(MoneyNotation::Standard);
+    EXPECT_EQ(MoneyNotationChanges(), before);
+    SetMoneyNotation(MoneyNotation::Letters);
+    EXPECT_EQ(MoneyNotationChanges(), before + 1);
+    EXPECT_EQ(CurrentMoneyNotation(), MoneyNotation::Letters);
+}
+
+TEST_F(MoneyNotationTest, NoNotationAllocatesWhenWritingIntoALabel) {
+    std::string text;
+    text.reserve(32);
+    testsupport::AllocationCounter::start();
+    for (const NotationCase& c : kNotationCases) {
+        SetMoneyNotation(c.notation);
+        FormatMoney(c.amount, c.variant, text);
+    }
+    EXPECT_EQ(testsupport::AllocationCounter::stop(), 0);
+}
+
 TEST(MoneyFormatTest, NumbersInTheirShortestForm) {
     const std::pair<float, const char*> cases[] = {
         {4.0f, "4"},       {7.5f, "7.5"}, {0.1f, "0.1"},    {12.346f, "12.346"},

@@ -81,18 +81,49 @@ TEST_F(PlayerSettingsTest, FrameCapsCycleThroughTheThreeChoices) {
     EXPECT_EQ(PlayerSettings::Next(Cap::Vsync), Cap::Fps60);
 }
 
-TEST_F(PlayerSettingsTest, ResetProgressKeepsOnlySettingsSoundAndStatistics) {
-    eng::PreferenceStore prefs(dir / "prefs.sqlite3");
-    for (const char* key : {"CoinManager", "Assembly1Dough", "Assembly1DoughUnlocked", "Levels",
-                            "GameClosingTime", "Swipe", "pizzaBoySpeed"})
-        prefs.SetInt(key, 3);
-    for (const char* key : {"SettingsMusicOff", "bgSound", "SFXSound", "StatsDeliveries"})
-        prefs.SetInt(key, 1);
-    SettingsMenu::ResetProgress(prefs);
-    std::vector<std::string> left;
-    prefs.ForEach([&](std::string_view k, const auto&) { left.emplace_back(k); });
-    EXPECT_EQ(left, (std::vector<std::string>{"SFXSound", "SettingsMusicOff", "StatsDeliveries",
-                                              "bgSound"}));
+TEST_F(PlayerSettingsTest, ResetProgressKeepsOnlySettingsSoundStatisticsAndRecords) {
+    // A reset from the settings drops the franchise's stars; a franchise keeps them.
+    const std::pair<SettingsMenu::Keep, std::vector<std::string>> cases[] = {
+        {SettingsMenu::Keep::Records,
+         {"AchievementPizzas1", "SFXSound", "SettingsMusicOff", "StatsDeliveries", "bgSound"}},
+        {SettingsMenu::Keep::Franchise,
+         {"AchievementPizzas1", "FranchiseCount", "FranchiseStars", "SFXSound", "SettingsMusicOff",
+          "StatsDeliveries", "bgSound"}},
+    };
+    for (const auto& [keep, kept] : cases) {
+        eng::PreferenceStore prefs(dir / ("prefs" + std::to_string(int(keep)) + ".sqlite3"));
+        for (const char* key : {"CoinManager", "Assembly1Dough", "Assembly1DoughUnlocked", "Levels",
+                                "GameClosingTime", "Swipe", "pizzaBoySpeed", "PizzaPointsAssembly1",
+                                "Assembly4Unlocked"})
+            prefs.SetInt(key, 3);
+        for (const char* key : {"SettingsMusicOff", "bgSound", "SFXSound", "StatsDeliveries",
+                                "FranchiseStars", "FranchiseCount", "AchievementPizzas1"})
+            prefs.SetInt(key, 1);
+        SettingsMenu::ResetProgress(prefs, keep);
+        std::vector<std::string> left;
+        prefs.ForEach([&](std::string_view k, const auto&) { left.emplace_back(k); });
+        EXPECT_EQ(left, kept) << int(keep);
+    }
+}
+
+TEST_F(PlayerSettingsTest, NotationAndNoticesRoundTripAndBadValuesReadAsTheDefaults) {
+    {
+        eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+        PlayerSettings s;
+        s.notation = MoneyNotation::Scientific;
+        s.toasts = false;
+        s.Store(prefs);
+        const PlayerSettings r = PlayerSettings::Load(prefs);
+        EXPECT_EQ(r.notation, MoneyNotation::Scientific);
+        EXPECT_FALSE(r.toasts);
+        prefs.SetInt("SettingsNotation", 7);
+        EXPECT_EQ(PlayerSettings::Load(prefs).notation, MoneyNotation::Standard);
+        prefs.SetString("SettingsNotation", "letters");
+        EXPECT_EQ(PlayerSettings::Load(prefs).notation, MoneyNotation::Standard);
+    }
+    EXPECT_EQ(PlayerSettings::Next(MoneyNotation::Standard), MoneyNotation::Letters);
+    EXPECT_EQ(PlayerSettings::Next(MoneyNotation::Letters), MoneyNotation::Scientific);
+    EXPECT_EQ(PlayerSettings::Next(MoneyNotation::Scientific), MoneyNotation::Standard);
 }
 
 }  // namespace
