@@ -12,6 +12,7 @@
 #include "app/session/Options.h"
 #include "app/session/Script.h"
 #include "engine/core/InputCheck.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 
 namespace {
@@ -86,8 +87,12 @@ int main(int argc, char** argv) {
         nlohmann::json summary;
         if (!o.summary.empty()) summary = session.Summary();
         session.Shutdown();
+        const nlohmann::json save = session.SaveSummary();
         if (!o.summary.empty()) {
             summary["prefs"] = session.PrefsSummary();
+            // Taken after the last flush, whose failures count too.
+            summary["counters"]["errors_logged"] = eng::Log::errorCount();
+            summary["save"] = save;
             const int s = writeSummary(summary, o.summary);
             if (s != 0) return s;
         }
@@ -97,6 +102,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "slicework: %s\n", error.c_str());
                 return 1;
             }
+        }
+        if (rc == 0 && !save["saved"].get<bool>()) {
+            std::fprintf(stderr, "slicework: progress of this run was not saved (%s)\n",
+                         save["problem"].get<std::string>().c_str());
+            return 1;
         }
         return rc;
     } catch (const eng::SceneError& e) {
