@@ -116,5 +116,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slicework: %s\n", e.what());
         return 1;
+    } catch (...) {
+        // Caught so that the stack unwinds: the session's end writes the store on the way.
+        std::fprintf(stderr, "slicework: the run ended on an unexpected error\n");
+        return 1;
     }
 }

@@ -408,11 +408,19 @@ PreferenceStore::OpenResult PreferenceStore::checkSchema(bool& hasTable) {
     hasTable = n != 0;
     if (hasTable && matches && n == std::size(kColumns)) {
         // Keys are told apart byte by byte: under a folding collation two keys would meet.
-        const char* collation = nullptr;
-        rc = sqlite3_table_column_metadata(db_, "main", "prefs", "key", nullptr, &collation,
-                                           nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return failure(rc);
-        matches = collation != nullptr && equalsNoCase(collation, "BINARY");
+        rc = sqlite3_prepare_v2(db_,
+                                "SELECT x.coll FROM pragma_index_list('prefs') AS l, "
+                                "pragma_index_xinfo(l.name) AS x WHERE l.origin = 'pk' AND "
+                                "x.key = 1 AND x.name = 'key'",
+                                -1, &stmt, nullptr);
+        std::string collation;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(stmt, 0);
+            if (t) collation = reinterpret_cast<const char*>(t);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(rc);
+        matches = equalsNoCase(collation, "BINARY");
     }
     if (hasTable && (n != std::size(kColumns) || !matches)) {
         openError_ = "the prefs table has an unexpected layout";
