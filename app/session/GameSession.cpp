@@ -49,10 +49,16 @@ void prepareDataFolder(const std::filesystem::path& dir) {
     }
 }
 
+// Throws when a file stays: the run would otherwise play the progress it was told to delete.
 void removePrefsFiles(const std::filesystem::path& dir) {
-    std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(dir / (std::string("prefs.sqlite3") + suffix), ec);
+        const std::filesystem::path file = dir / (std::string("prefs.sqlite3") + suffix);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (ec) {
+            throw std::runtime_error("--reset: cannot delete " + file.string() + ": " +
+                                     ec.message());
+        }
     }
 }
 

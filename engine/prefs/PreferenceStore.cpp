@@ -76,6 +76,23 @@ std::string refusedFile(const std::filesystem::path& file) {
     return {};
 }
 
+// The file as an SQLite URI: the characters a URI gives a meaning are escaped.
+std::string fileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%') {
+            uri += "%25";
+        } else if (c == '?') {
+            uri += "%3f";
+        } else if (c == '#') {
+            uri += "%23";
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 bool isLink(const std::filesystem::path& file) {
     std::error_code ec;
     return std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec));
@@ -249,11 +266,10 @@ PreferenceStore::OpenResult PreferenceStore::openReadOnly() {
                          std::filesystem::exists(file_.string() + "-journal", ec);
     for (const bool immutable : {false, true}) {
         if (immutable && journal) break;
-        const std::string uri = "file:" + file_.string() + (immutable ? "?immutable=1" : "");
-        char* name = sqlite3_mprintf("%s", uri.c_str());
-        int rc = sqlite3_open_v2(
-            name, &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
-        sqlite3_free(name);
+        const std::string uri = fileUri(file_) + (immutable ? "?immutable=1" : "");
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &db_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         OpenResult r = rc == SQLITE_OK ? quickCheck() : failure(rc);
         bool hasTable = false;
         if (r == OpenResult::Ok) r = checkSchema(hasTable);

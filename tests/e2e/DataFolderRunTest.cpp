@@ -166,6 +166,15 @@ TEST_F(DataFolderRun, AReadOnlySaveIsPlayedAsSavedAndTheRunSaysItWasNotSaved) {
         EXPECT_EQ(e2e::slurp(file), before);
         chmod(dir.c_str(), 0755);
     }
+    // A reset that cannot delete the save says so, instead of playing what it was to delete.
+    chmod(dir.c_str(), 0555);
+    const std::string before = e2e::slurp(file);
+    GameProcess reset({"--headless", "--reset", "--data-dir", dir.string(), "--seconds", "1"},
+                      outDir / "out.txt", {}, unprivileged());
+    EXPECT_EQ(reset.Wait(60s), 1) << reset.output();
+    EXPECT_NE(reset.output().find("--reset: cannot delete " + file.string()), std::string::npos)
+        << reset.output();
+    EXPECT_EQ(e2e::slurp(file), before);
 }
 
 TEST_F(DataFolderRun, LinksTheGameDidNotMakeAreNeverWrittenThrough) {
