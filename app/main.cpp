@@ -26,7 +26,8 @@ int writeSummary(const nlohmann::json& summary, const std::string& target) {
         return 0;
     }
     std::ofstream out(target);
-    if (!out || !(out << text)) {
+    // Flushed and closed here: a full disk shows now, not silently in the destructor.
+    if (!out || !(out << text) || !out.flush() || (out.close(), out.fail())) {
         std::fprintf(stderr, "slicework: cannot write the summary to %s\n", target.c_str());
         return 1;
     }

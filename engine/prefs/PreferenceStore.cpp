@@ -262,8 +262,12 @@ PreferenceStore::OpenResult PreferenceStore::openReadOnly() {
     // Without its -wal, a WAL file in a folder that takes no -shm opens only as immutable, which
     // is then the truth: nothing else writes it while this game holds the folder.
     std::error_code ec;
-    const bool journal = std::filesystem::exists(file_.string() + "-wal", ec) ||
-                         std::filesystem::exists(file_.string() + "-journal", ec);
+    auto holds = [&](const char* suffix) {
+        const std::uintmax_t size = std::filesystem::file_size(file_.string() + suffix, ec);
+        return !ec && size > 0;
+    };
+    // An empty journal (left by the failed open just now) holds nothing to miss.
+    const bool journal = holds("-wal") || holds("-journal");
     for (const bool immutable : {false, true}) {
         if (immutable && journal) break;
         const std::string uri = fileUri(file_) + (immutable ? "?immutable=1" : "");

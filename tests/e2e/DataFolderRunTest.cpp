@@ -177,6 +177,29 @@ TEST_F(DataFolderRun, AReadOnlySaveIsPlayedAsSavedAndTheRunSaysItWasNotSaved) {
     EXPECT_EQ(e2e::slurp(file), before);
 }
 
+// A file size limit fails writes as a full disk does: the run says so, and the store on disk is
+// whole and as it was for the next start.
+TEST_F(DataFolderRun, WritesThatFailLikeOnAFullDiskLoseNothingOnDisk) {
+    if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no prlimit";
+    unlockLine(1);
+    storeBalance(4242.0);
+    GameProcess run(endless(), out("full.txt"), {}, {"prlimit", "--fsize=20000"});
+    ASSERT_TRUE(run.WaitForOutput("Scene 1 loaded", 20s)) << run.output();
+    std::this_thread::sleep_for(1500ms);  // past a periodic write
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(30s), 1) << run.output();
+    EXPECT_NE(run.output().find("progress of this run was not saved"), std::string::npos)
+        << run.output();
+    const e2e::RunResult next = e2e::run("--headless " + data() + " --seconds 1", 30);
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_EQ(next.out.find("moved it to"), std::string::npos) << next.out;
+    EXPECT_EQ(next.out.find("[error]"), std::string::npos) << next.out;
+    eng::PreferenceStore store(dir / "prefs.sqlite3");
+    EXPECT_GE(store.GetDouble("CoinManager"), 4242.0);
+    EXPECT_EQ(store.GetInt("Assembly1DoughUnlocked"), 1);
+    removeOut("full.txt");
+}
+
 TEST_F(DataFolderRun, LinksTheGameDidNotMakeAreNeverWrittenThrough) {
     const fs::path elsewhere = out("elsewhere");
     fs::create_directories(elsewhere / "kept");
