@@ -111,7 +111,8 @@ TEST_F(DataFolderRun, EachQuitSignalEndsAHeadlessRunAtTheNextFrameWithItsSaveAnd
             << run.output();
         const nlohmann::json s = read(summary);
         ASSERT_TRUE(s.is_object()) << run.output();
-        EXPECT_GT(s["game_seconds"].get<double>(), 1.0);
+        // Stopped by the signal, long before its seconds were over.
+        EXPECT_LT(s["game_seconds"].get<double>(), 1e5);
         EXPECT_TRUE(s["save"]["saved"].get<bool>());
         EXPECT_EQ(s["counters"]["errors_logged"], 0);
         // What the summary shows is what the next start finds.
