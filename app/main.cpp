@@ -12,6 +12,7 @@
 #include "app/session/Options.h"
 #include "app/session/Script.h"
 #include "engine/core/InputCheck.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 
 namespace {
@@ -25,7 +26,8 @@ int writeSummary(const nlohmann::json& summary, const std::string& target) {
         return 0;
     }
     std::ofstream out(target);
-    if (!out || !(out << text)) {
+    // Flushed and closed here: a full disk shows now, not silently in the destructor.
+    if (!out || !(out << text) || !out.flush() || (out.close(), out.fail())) {
         std::fprintf(stderr, "slicework: cannot write the summary to %s\n", target.c_str());
         return 1;
     }
@@ -89,8 +91,12 @@ int main(int argc, char** argv) {
         nlohmann::json summary;
         if (!o.summary.empty()) summary = session.Summary();
         session.Shutdown();
+        const nlohmann::json save = session.SaveSummary();
         if (!o.summary.empty()) {
             summary["prefs"] = session.PrefsSummary();
+            // Taken after the last flush, whose failures count too.
+            summary["counters"]["errors_logged"] = eng::Log::errorCount();
+            summary["save"] = save;
             const int s = writeSummary(summary, o.summary);
             if (s != 0) return s;
         }
@@ -101,6 +107,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (rc == 0 && !save["saved"].get<bool>()) {
+            std::fprintf(stderr, "slicework: progress of this run was not saved (%s)\n",
+                         save["problem"].get<std::string>().c_str());
+            return 1;
+        }
         return rc;
     } catch (const eng::SceneError& e) {
         // Bad input, like a bad option: the scene is refused before it could run and save.
@@ -108,6 +119,10 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slicework: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        // Caught so that the stack unwinds: the session's end writes the store on the way.
+        std::fprintf(stderr, "slicework: the run ended on an unexpected error\n");
         return 1;
     }
 }

@@ -10,11 +10,14 @@ namespace sdk {
 JsonlSink::JsonlSink(std::filesystem::path file, const Secrets& secrets, std::uintmax_t maxBytes)
     : file_(std::move(file)), secrets_(secrets), maxBytes_(maxBytes) {
     std::error_code ec;
-    // A FIFO or device would block or grow without bound: such a record file is not kept.
-    if (!file_.empty() && std::filesystem::exists(file_, ec) &&
-        !std::filesystem::is_regular_file(file_, ec)) {
-        eng::Log::error("{} is not a regular file; its records are kept in memory only",
-                        file_.string());
+    // A FIFO or device would block or grow without bound, and a link leads to a file the game
+    // did not make: such a record file is not kept.
+    const auto status =
+        file_.empty() ? std::filesystem::file_status() : std::filesystem::symlink_status(file_, ec);
+    if (!file_.empty() && std::filesystem::exists(status) &&
+        !std::filesystem::is_regular_file(status)) {
+        eng::Log::error("{} is not a regular file{}; its records are kept in memory only",
+                        file_.string(), std::filesystem::is_symlink(status) ? " but a link" : "");
         file_.clear();
     }
     if (!file_.empty() && std::filesystem::exists(file_, ec)) {

@@ -16,9 +16,11 @@ int RunWindowClient(GameSession&, const Options&) {
 #endif
 
 #include "app/client/FramePhases.h"
+#include "app/client/SaveNotice.h"
 #include "app/client/ServiceOverlays.h"
-#include "app/session/StartupClock.h"
+#include "app/desktop/DisplayWatchdog.h"
 #include "app/desktop/WindowSettings.h"
+#include "app/session/StartupClock.h"
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
@@ -51,6 +53,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
     settings.Configure(wo);
     std::unique_ptr<eng::Window> window;
     try {
+        DisplayWatchdog watchdog(session.prefs());
         window = std::make_unique<eng::Window>(wo);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slicework: no window (%s); run with --headless\n", e.what());
@@ -70,6 +73,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
         // The player closes shown videos here; headless they close themselves.
         session.sdks().ads.SetAutoCloseVideos(false);
         ServiceOverlays overlays;
+        SaveNotice saveNotice;
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         StartupClock startup;
@@ -135,6 +139,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
             overlays.Draw(world, session.sdks(), phases.recentText());
+            saveNotice.Draw(session.prefs());
             window->renderUi();
             figures.submitMs = msSince(submitStart);
             if (done && !options.screenshot.empty()) {

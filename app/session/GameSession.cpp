@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/session/InstallPaths.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/SceneFile.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/Collider.h"
@@ -31,10 +32,35 @@ std::filesystem::path assetsDir(const Options& o) {
     return o.assets.empty() ? DefaultAssetsDir() : o.assets;
 }
 
-void removePrefsFiles(const std::filesystem::path& dir) {
+// Made when absent; a clear message for what cannot hold the game's files.
+void prepareDataFolder(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
     std::error_code ec;
+    const fs::file_status link = fs::symlink_status(dir, ec);
+    if (fs::is_symlink(link) && !fs::exists(fs::status(dir, ec))) {
+        throw std::runtime_error("the data folder " + dir.string() + " is a link to " +
+                                 fs::read_symlink(dir, ec).string() + ", which does not exist");
+    }
+    fs::create_directories(dir, ec);
+    if (ec) {
+        throw std::runtime_error("cannot create the data folder " + dir.string() + ": " +
+                                 ec.message());
+    }
+    if (!fs::is_directory(dir, ec)) {
+        throw std::runtime_error("the data folder " + dir.string() + " is not a folder");
+    }
+}
+
+// Throws when a file stays: the run would otherwise play the progress it was told to delete.
+void removePrefsFiles(const std::filesystem::path& dir) {
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(dir / (std::string("prefs.sqlite3") + suffix), ec);
+        const std::filesystem::path file = dir / (std::string("prefs.sqlite3") + suffix);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (ec) {
+            throw std::runtime_error("--reset: cannot delete " + file.string() + ": " +
+                                     ec.message());
+        }
     }
 }
 
@@ -42,13 +68,15 @@ void removePrefsFiles(const std::filesystem::path& dir) {
 
 GameSession::GameSession(const Options& options, std::vector<ScriptCommand> script)
     : options_(options), script_(std::move(script)), resources_(assetsDir(options)) {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) {
-        throw std::runtime_error("cannot create the data folder " + options_.dataDir.string() +
-                                 ": " + ec.message());
-    }
+    // Before the folder is touched: a signal from here on ends the run with its save.
+    eng::QuitSignals::Install();
+    prepareDataFolder(options_.dataDir);
+    // Before anything reads or writes the folder: a second game there would undo this one.
+    std::string lockNote;
+    if (!lock_.Acquire(options_.dataDir, lockNote)) throw std::runtime_error(lockNote);
     eng::Log::openFile(options_.dataDir / "log.txt");
+    eng::Log::info("Data folder {} ({})", options_.dataDir.string(), options_.dataDirOrigin);
+    if (!lockNote.empty()) eng::Log::warn("{}", lockNote);
     eng::Log::info("Assets from {}", resources_.assetsDir().string());
     // Before anything writes the store, and before --reset, so a reset can be undone too.
     eng::StoreBackups(options_.dataDir / "prefs.sqlite3", options_.dataDir / "backups").Run();
@@ -86,9 +114,25 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (const int s = eng::QuitSignals::Received()) {
+        eng::Log::info("{} received: the run ends here, with its save", eng::QuitSignals::Name(s));
+    }
     // What components store when their scene ends goes into this flush.
     world_.Close();
-    if (prefs_) prefs_->Flush();
+    if (prefs_) prefs_->FinalFlush();
+}
+
+bool GameSession::quitRequested() const {
+    return quit_ || world_.quitRequested() || eng::QuitSignals::Received() != 0;
+}
+
+nlohmann::json GameSession::SaveSummary() const {
+    return {{"saved", !prefs_->hasUnsavedChanges()},
+            {"problem", prefs_->saveProblem()},
+            {"failed_writes", prefs_->failedWrites()},
+            {"writes", prefs_->writeCount()}};
 }
 
 std::filesystem::path GameSession::sceneFile(int index) const {

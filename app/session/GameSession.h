@@ -11,13 +11,15 @@
 #include "app/session/Script.h"
 #include "engine/audio/AudioClipBank.h"
 #include "engine/core/World.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
 #include "sdk/Sdks.h"
 
 class GameSession {
   public:
-    // Throws std::runtime_error with a message for the player when the run cannot start.
+    // Throws std::runtime_error with a message for the player when the run cannot start, also
+    // when another game holds the data folder (nothing of that folder is touched then).
     GameSession(const Options& options, std::vector<ScriptCommand> script);
     ~GameSession();
 
@@ -35,7 +37,8 @@ class GameSession {
     eng::PreferenceStore& prefs() { return *prefs_; }
     // Esc: the pause menu's step back, when the scene has one; false otherwise.
     bool Escape();
-    bool quitRequested() const { return quit_ || world_.quitRequested(); }
+    // The script, the game, or a quit signal (SIGTERM, SIGINT, SIGHUP, SIGQUIT) asks to stop.
+    bool quitRequested() const;
     void RequestQuit() { quit_ = true; }
     nlohmann::json Summary() const;
     // Every preference key with its value.
@@ -51,6 +54,9 @@ class GameSession {
     std::vector<std::string> GameSceneObjectPaths();
     // Ends the scenes as quitting does, then flushes the store. Once only.
     void Shutdown();
+    // Whether the run's progress is on disk, and why not: {saved, problem, failed_writes,
+    // writes}. Final once Shutdown() has run.
+    nlohmann::json SaveSummary() const;
     // The screen point of PATH's collider through the main camera; false when PATH is missing or
     // behind the camera.
     bool screenPointOf(const std::string& path, glm::vec2& out);
@@ -62,6 +68,7 @@ class GameSession {
     void run(const ScriptCommand& c);
 
     Options options_;
+    eng::DataFolderLock lock_;  // first taken, last given back
     std::vector<ScriptCommand> script_;
     std::size_t nextCommand_ = 0;
     std::unique_ptr<eng::PreferenceStore> prefs_;
@@ -76,6 +83,7 @@ class GameSession {
     eng::World world_;
     nlohmann::json windowFigures_;
     bool quit_ = false;
+    bool shutDown_ = false;
     bool releaseNext_ = false;
     int dragFramesLeft_ = 0;
     float dragStep_ = 0.0f;

@@ -12,14 +12,25 @@
 #define SLICEWORK_VERSION "0.0.0"
 #endif
 
-std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+std::filesystem::path DefaultDataDir(std::string* origin) {
+    auto say = [origin](std::string text) {
+        if (origin) *origin = std::move(text);
+    };
+    // The base-directory rules: a relative XDG_DATA_HOME is invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        say("from XDG_DATA_HOME");
         return std::filesystem::path(xdg) / "slicework";
     }
-    if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string ignored =
+        xdg && *xdg ? std::string("; XDG_DATA_HOME '") + xdg + "' is relative and ignored" : "";
+    if (const char* home = std::getenv("HOME");
+        home && *home && std::filesystem::path(home).is_absolute()) {
+        say("from HOME" + ignored);
         return std::filesystem::path(home) / ".local" / "share" / "slicework";
     }
-    return std::filesystem::current_path() / "slicework-data";
+    say("HOME and XDG_DATA_HOME are unset or relative" + ignored);
+    return {};
 }
 
 namespace {
@@ -187,7 +198,16 @@ ParseResult ParseOptions(int argc, char** argv) {
             return {std::nullopt, 2, "slicework: --data-dir: '" + dataDir + "' is not a folder\n"};
         }
     }
-    o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    if (dataDir.empty()) {
+        o.dataDir = DefaultDataDir(&o.dataDirOrigin);
+        if (o.dataDir.empty()) {
+            return {std::nullopt, 2,
+                    "slicework: no data folder: " + o.dataDirOrigin + "; pass --data-dir DIR\n"};
+        }
+    } else {
+        o.dataDir = dataDir;
+        o.dataDirOrigin = "from --data-dir";
+    }
     o.script = script;
     o.scene = scene;
     o.assets = assets;

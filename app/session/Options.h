@@ -14,6 +14,7 @@ struct Options {
     std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;
     std::filesystem::path dataDir;
+    std::string dataDirOrigin;  // where dataDir came from, for the log
     std::filesystem::path script;
     std::string summary;  // file, "-" for stdout, empty for none
     std::uint32_t seed = 1;
@@ -39,5 +40,6 @@ struct ParseResult {
 
 ParseResult ParseOptions(int argc, char** argv);
 
-// --data-dir, else $XDG_DATA_HOME/slicework, else ~/.local/share/slicework.
-std::filesystem::path DefaultDataDir();
+// $XDG_DATA_HOME/slicework when that is absolute, else ~/.local/share/slicework; empty when
+// neither is set (no rule gives a folder then). origin: which it was, for the log.
+std::filesystem::path DefaultDataDir(std::string* origin = nullptr);

@@ -56,11 +56,13 @@ void Log::openFile(const std::filesystem::path& file) {
     s.file.close();
     s.path = file;
     std::error_code ec;
-    // Opening a FIFO for writing waits for a reader: only a regular file (or none) is logged to.
-    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    // Opening a FIFO for writing waits for a reader, and a link leads to a file the game did
+    // not make: only a plain file (or none) is logged to.
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         s.path.clear();
-        std::fprintf(stderr, "[error] %s is not a regular file; the log is not kept on disk\n",
-                     file.c_str());
+        std::fprintf(stderr, "[error] %s is not a regular file%s; the log is not kept on disk\n",
+                     file.c_str(), std::filesystem::is_symlink(status) ? " but a link" : "");
         return;
     }
     s.bytes = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;

@@ -4,12 +4,15 @@
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -65,17 +68,76 @@ std::string refusedFile(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(file, ec);
     if (ec || !std::filesystem::exists(status)) return {};
-    if (std::filesystem::is_symlink(status)) {
-        const auto target = std::filesystem::status(file, ec);
-        if (ec || !std::filesystem::is_regular_file(target)) return "not a regular file";
-    } else if (!std::filesystem::is_regular_file(status)) {
-        return "not a regular file";
-    }
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (!ec && size > PreferenceStore::kMaxFileBytes) {
         return "larger than " + std::to_string(PreferenceStore::kMaxFileBytes >> 20) + " MB";
     }
     return {};
+}
+
+// The file as an SQLite URI: the characters a URI gives a meaning are escaped.
+std::string fileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%') {
+            uri += "%25";
+        } else if (c == '?') {
+            uri += "%3f";
+        } else if (c == '#') {
+            uri += "%23";
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool isLink(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec));
+}
+
+// SQLite opens the journals beside the store by name and would write through a link there.
+void removeLinkedJournals(const std::filesystem::path& file) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path j = file.string() + suffix;
+        if (!isLink(j)) continue;
+        std::error_code ec;
+        std::filesystem::remove(j, ec);
+        Log::warn("prefs: removed {}, a link the game did not make{}", j.string(),
+                  ec ? " (failed: " + ec.message() + ")" : std::string());
+    }
+}
+
+// What a player is told when the store cannot be written: a few words.
+std::string describeFailure(sqlite3* db, int rc, const std::filesystem::path& file) {
+    const int sysErr = db != nullptr ? sqlite3_system_errno(db) : 0;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program holds the save file";
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            if (access(folder.c_str(), W_OK) != 0) return "the data folder is read-only";
+            if (access(file.c_str(), F_OK) == 0 && access(file.c_str(), W_OK) != 0)
+                return "the save file is read-only";
+            return "the save file cannot be written";
+        case SQLITE_IOERR:
+            if (sysErr == ENOSPC) return "the disk is full";
+            if (sysErr == EDQUOT) return "the disk quota is used up";
+            if (sysErr == EFBIG) return "the file size limit is reached";
+            if (sysErr == EROFS) return "the disk is read-only";
+            if (sysErr != 0) return std::string("a disk error (") + std::strerror(sysErr) + ")";
+            return "a disk error";
+        default:
+            return sqlite3_errstr(rc);
+    }
 }
 
 }  // namespace
@@ -94,6 +156,16 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
+    if (isLink(file_)) {
+        // Another program's file, most likely: neither read nor written through the link.
+        problem_ = "the save file is a link";
+        Log::error(
+            "prefs: {} is a link, which the game does not follow; play starts fresh and "
+            "progress is not saved",
+            file_.string());
+        return;
+    }
+    removeLinkedJournals(file_);
     OpenResult r = open();
     if (r == OpenResult::Corrupt) {
         const std::string reason = openError_;
@@ -107,9 +179,23 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
             r = open();
         }
     }
-    if (r == OpenResult::Ok) return;
-    Log::error("prefs: cannot open {} ({}); preferences will not be saved", file_.string(),
-               openError_);
+    if (r == OpenResult::Failed) {
+        // Cannot be opened for writing (a read-only folder, a lock): the save is still played.
+        close();
+        r = openReadOnly();
+    }
+    if (r == OpenResult::Ok) {
+        if (!problem_.empty()) {
+            Log::error(
+                "prefs: cannot write {} ({}); play goes on from the saved progress, which "
+                "is not saved until a write succeeds",
+                file_.string(), problem_);
+        }
+        return;
+    }
+    problem_ = openCode_ != 0 ? describeFailure(db_, openCode_, file_) : openError_;
+    Log::error("prefs: cannot open {} ({}); play starts fresh and progress is not saved",
+               file_.string(), openError_);
     close();
     entries_.clear();
     index_.clear();
@@ -117,7 +203,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
 
 PreferenceStore::~PreferenceStore() {
     try {
-        Flush();
+        FinalFlush();
     } catch (...) {
         // Only the logger can throw here (out of memory); the file is still consistent.
     }
@@ -126,11 +212,13 @@ PreferenceStore::~PreferenceStore() {
 
 PreferenceStore::OpenResult PreferenceStore::failure(int rc) {
     openError_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    openCode_ = rc;
     return isCorrupt(rc) ? OpenResult::Corrupt : OpenResult::Failed;
 }
 
 PreferenceStore::OpenResult PreferenceStore::open() {
     openError_.clear();
+    openCode_ = 0;
     entries_.clear();
     index_.clear();
     if (std::string why = refusedFile(file_); !why.empty()) {
@@ -142,8 +230,13 @@ PreferenceStore::OpenResult PreferenceStore::open() {
         return OpenResult::Corrupt;
     }
     int rc =
-        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return failure(rc);
+        sqlite3_open_v2(file_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        const OpenResult r = failure(rc);
+        close();
+        return r;
+    }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     // Read everything before the first write, so a file that turns out bad is moved aside as
@@ -153,22 +246,67 @@ PreferenceStore::OpenResult PreferenceStore::open() {
     if (OpenResult r = checkSchema(hasTable); r != OpenResult::Ok) return r;
     if (hasTable) {
         if (OpenResult r = load(); r != OpenResult::Ok) return r;
+    } else if (std::error_code ec; std::filesystem::file_size(file_, ec) > 0 && !ec) {
+        Log::warn("prefs: {} holds no prefs table; play starts fresh", file_.string());
     }
+    retry_ = true;
+    if (!prepareWrites()) close();
+    return OpenResult::Ok;
+}
 
+PreferenceStore::OpenResult PreferenceStore::openReadOnly() {
+    const int why = openCode_;
+    const std::string whyText = openError_;
+    entries_.clear();
+    index_.clear();
+    // Without its -wal, a WAL file in a folder that takes no -shm opens only as immutable, which
+    // is then the truth: nothing else writes it while this game holds the folder.
+    std::error_code ec;
+    auto holds = [&](const char* suffix) {
+        const std::uintmax_t size = std::filesystem::file_size(file_.string() + suffix, ec);
+        return !ec && size > 0;
+    };
+    // An empty journal (left by the failed open just now) holds nothing to miss.
+    const bool journal = holds("-wal") || holds("-journal");
+    for (const bool immutable : {false, true}) {
+        if (immutable && journal) break;
+        const std::string uri = fileUri(file_) + (immutable ? "?immutable=1" : "");
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &db_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+        OpenResult r = rc == SQLITE_OK ? quickCheck() : failure(rc);
+        bool hasTable = false;
+        if (r == OpenResult::Ok) r = checkSchema(hasTable);
+        if (r == OpenResult::Ok && hasTable) r = load();
+        close();
+        if (r == OpenResult::Ok) {
+            problem_ = describeFailure(nullptr, why, file_);
+            retry_ = true;
+            return r;
+        }
+        entries_.clear();
+        index_.clear();
+    }
+    // The first reason stays: it says why the file could not be opened as it is.
+    openCode_ = why;
+    openError_ = whyText;
+    return OpenResult::Failed;
+}
+
+bool PreferenceStore::prepareWrites() {
     std::string mode;
-    rc = sqlite3_exec(
+    int rc = sqlite3_exec(
         db_, "PRAGMA journal_mode=WAL",
         [](void* out, int n, char** values, char**) {
             if (n > 0 && values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
             return 0;
         },
         &mode, nullptr);
-    if (rc != SQLITE_OK) return failure(rc);
-    if (mode != "wal") Log::warn("prefs: {} runs in '{}' journal mode", file_.string(), mode);
-
-    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) ||
-        (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)))
-        return failure(rc);
+    if (rc == SQLITE_OK && mode != "wal")
+        Log::warn("prefs: {} runs in '{}' journal mode", file_.string(), mode);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
 
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
@@ -181,10 +319,55 @@ PreferenceStore::OpenResult PreferenceStore::open() {
         {&deleteAll_, "DELETE FROM prefs"},
     };
     for (auto [stmt, sql] : statements) {
+        if (rc != SQLITE_OK) break;
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-        if (rc != SQLITE_OK) return failure(rc);
     }
-    return OpenResult::Ok;
+    // A file that opens but refuses a write lock (read-only, another program's lock) is found
+    // now, not at the first save.
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(begin_);
+        sqlite3_reset(begin_);
+        if (rc == SQLITE_DONE) {
+            rc = sqlite3_step(rollback_);
+            sqlite3_reset(rollback_);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        problem_.clear();
+        return true;
+    }
+    problem_ = describeFailure(db_, rc, file_);
+    openError_ = sqlite3_errmsg(db_);
+    openCode_ = rc;
+    return false;
+}
+
+// A store opened without writes: try again to open it for writing, without reading it anew.
+bool PreferenceStore::retryWrites() {
+    if (db_ != nullptr) return true;
+    if (!retry_) return false;
+    removeLinkedJournals(file_);
+    if (isLink(file_) || !refusedFile(file_).empty()) {
+        problem_ = "the save file was replaced";
+        retry_ = false;
+        return false;
+    }
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        problem_ = describeFailure(db_, rc, file_);
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (prepareWrites()) {
+        // Every key once: what the file held was read before; the rest are the changes.
+        for (auto& [key, entry] : entries_) entry.dirty = true;
+        return true;
+    }
+    close();
+    return false;
 }
 
 PreferenceStore::OpenResult PreferenceStore::quickCheck() {
@@ -243,9 +426,38 @@ PreferenceStore::OpenResult PreferenceStore::checkSchema(bool& hasTable) {
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return failure(rc);
     hasTable = n != 0;
+    if (hasTable && matches && n == std::size(kColumns)) {
+        // Keys are told apart byte by byte: under a folding collation two keys would meet.
+        rc = sqlite3_prepare_v2(db_,
+                                "SELECT x.coll FROM pragma_index_list('prefs') AS l, "
+                                "pragma_index_xinfo(l.name) AS x WHERE l.origin = 'pk' AND "
+                                "x.key = 1 AND x.name = 'key'",
+                                -1, &stmt, nullptr);
+        std::string collation;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(stmt, 0);
+            if (t) collation = reinterpret_cast<const char*>(t);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(rc);
+        matches = equalsNoCase(collation, "BINARY");
+    }
     if (hasTable && (n != std::size(kColumns) || !matches)) {
         openError_ = "the prefs table has an unexpected layout";
         return OpenResult::Corrupt;
+    }
+    if (!hasTable) {
+        // Tables of another program: its file, moved aside whole rather than written into.
+        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
+        std::int64_t objects = 0;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            objects = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW) return failure(rc);
+        if (objects > 0) {
+            openError_ = "another program's database: it has no prefs table";
+            return OpenResult::Corrupt;
+        }
     }
     return OpenResult::Ok;
 }
@@ -485,11 +697,51 @@ bool PreferenceStore::run(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
-void PreferenceStore::Flush() {
-    if (!dirty_ || db_ == nullptr) return;
+bool PreferenceStore::Flush() {
+    return write(false);
+}
+
+bool PreferenceStore::FinalFlush() {
+    // Told once: the destructor's flush after a failed one at exit has nothing new to say.
+    if (finalFailed_ && !dirty_) return true;
+    if (finalFailed_) return false;
+    finalFailed_ = !write(true);
+    return !finalFailed_;
+}
+
+void PreferenceStore::setProblem(std::string problem, bool last) {
+    ++failedWrites_;
+    const bool news = problem != problem_;
+    problem_ = std::move(problem);
+    if (last) {
+        Log::error("prefs: the last changes could not be written to {} ({}); they are lost",
+                   file_.string(), problem_);
+    } else if (news) {
+        // Once per cause: the same failure every second says nothing new.
+        Log::error(
+            "prefs: writing {} failed ({}); progress is not saved, trying again every "
+            "second",
+            file_.string(), problem_);
+    }
+}
+
+bool PreferenceStore::write(bool last) {
+    if (!dirty_) return true;
     // A failed attempt also waits a second, so a locked file is not hammered every frame.
     sinceWrite_ = 0.0;
     lastWallWrite_ = wallClock_();
+    if (db_ == nullptr && !retryWrites()) {
+        if (!retry_) {
+            // Never written: a fresh factory must not overwrite a save it could not read.
+            if (last) {
+                Log::error("prefs: progress of this run is not saved ({})", problem_);
+                ++failedWrites_;
+            }
+            return false;
+        }
+        setProblem(problem_, last);
+        return false;
+    }
 
     bool ok = run(begin_);
     if (ok && clearAll_) ok = run(deleteAll_);
@@ -518,10 +770,11 @@ void PreferenceStore::Flush() {
     }
     if (ok) ok = run(commit_);
     if (!ok) {
-        std::string why = sqlite3_errmsg(db_);
+        const int rc = sqlite3_extended_errcode(db_);
+        std::string why = describeFailure(db_, rc, file_);
         if (sqlite3_get_autocommit(db_) == 0) run(rollback_);
-        Log::error("prefs: writing {} failed ({}); will retry", file_.string(), why);
-        return;
+        setProblem(std::move(why), last);
+        return false;
     }
 
     for (auto& [key, entry] : entries_) entry.dirty = false;
@@ -529,6 +782,11 @@ void PreferenceStore::Flush() {
     clearAll_ = false;
     dirty_ = false;
     ++writeCount_;
+    if (!problem_.empty()) {
+        Log::info("prefs: {} is written again; progress is saved", file_.string());
+        problem_.clear();
+    }
+    return true;
 }
 
 std::string_view PreferenceStore::kindName(PrefKind kind) {

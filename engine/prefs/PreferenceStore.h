@@ -12,7 +12,15 @@
 // - Setting an existing int/float key does not allocate: the game sets keys every frame.
 // - A file SQLite cannot read, or whose prefs table has other columns, is moved aside to
 //   prefs.sqlite3.corrupt-<YYYYmmdd-HHMMSS> (with its -wal/-shm) and the game starts fresh.
-//   A failed write is logged and retried later; Tick and Flush never throw.
+//   Tick and Flush never throw.
+// - A store that can be read but not written (a read-only file or folder, a full disk, a lock
+//   held by another program) is played as it was saved: its keys are loaded, saveProblem() says
+//   in a few words why nothing is saved, and every later Tick tries again (at most once a wall
+//   second) until a write succeeds. A store that cannot be read at all is played fresh and
+//   never written, so that what it holds is not overwritten by a fresh factory.
+// - The file is never reached through a link, and a -wal or -shm beside it that is a link is
+//   removed before SQLite could write through it. A database with tables of its own but no
+//   prefs table is another program's: it is moved aside unchanged, never written.
 // - At open the file must be a regular file of at most kMaxFileBytes that passes SQLite's
 //   quick_check; anything else is moved aside the same way, never used as it is. Keys and
 //   texts that are not UTF-8, or longer than kMaxTextBytes, are skipped with a log line.
@@ -80,7 +88,14 @@ class PreferenceStore {
 
     void Tick(double gameSeconds);
     void setWallClock(WallClock clock);
-    void Flush();
+    // Writes pending changes now; false when they could not be written (they stay pending).
+    bool Flush();
+    // The same at the end of a run: a failure is logged as the loss it is, not as a retry.
+    bool FinalFlush();
+    // Why progress is not being saved now, in a few words; empty while saves succeed.
+    const std::string& saveProblem() const { return problem_; }
+    bool hasUnsavedChanges() const { return dirty_; }
+    std::int64_t failedWrites() const { return failedWrites_; }
 
     // Every key in key order: f(std::string_view key, const Value& value).
     template <class F>
@@ -100,6 +115,11 @@ class PreferenceStore {
     enum class OpenResult { Ok, Corrupt, Failed };
 
     OpenResult open();
+    OpenResult openReadOnly();
+    bool prepareWrites();
+    bool retryWrites();
+    bool write(bool last);
+    void setProblem(std::string problem, bool last);
     OpenResult checkSchema(bool& hasTable);
     OpenResult quickCheck();
     OpenResult load();
@@ -125,6 +145,11 @@ class PreferenceStore {
     double lastWallWrite_ = 0.0;
     std::int64_t writeCount_ = 0;
     std::string openError_;
+    int openCode_ = 0;     // SQLite's code for openError_
+    std::string problem_;  // why saves fail now
+    bool retry_ = false;   // entries hold the file's keys: writing them back is safe
+    std::int64_t failedWrites_ = 0;
+    bool finalFailed_ = false;  // the last flush failed and said so
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

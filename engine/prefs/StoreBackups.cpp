@@ -45,8 +45,10 @@ StoreBackups::StoreBackups(fs::path store, fs::path dir)
 
 StoreBackups::Check StoreBackups::Examine(const fs::path& file) {
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
+    const fs::file_status st = fs::symlink_status(file, ec);
     if (ec || !fs::exists(st)) return {Health::Unknown, "absent"};
+    // Whatever a link points at is not the game's to check, copy or replace.
+    if (fs::is_symlink(st)) return {Health::Unknown, "a link"};
     // A FIFO or a device would block the read below.
     if (!fs::is_regular_file(st)) return {Health::Unknown, "not a regular file"};
     {
@@ -62,7 +64,8 @@ StoreBackups::Check StoreBackups::Examine(const fs::path& file) {
     }
     Db d;
     // Read-write: a journal left by a crash is rolled in as the store itself would do.
-    int rc = sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK)
         return {isCorrupt(rc) ? Health::Damaged : Health::Unknown, sqlite3_errstr(rc)};
     sqlite3_busy_timeout(d.db, 100);
@@ -90,9 +93,11 @@ bool StoreBackups::Copy(const fs::path& from, const fs::path& to, std::string& e
     Db src, dst;
     // Read-write even though only read: a read-only connection cannot open a WAL file whose
     // -shm is gone.
-    int rc = sqlite3_open_v2(from.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(from.c_str(), &src.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_open_v2(to.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        rc = sqlite3_open_v2(to.c_str(), &dst.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     if (rc != SQLITE_OK) {
         error = sqlite3_errstr(rc);
@@ -118,10 +123,18 @@ bool StoreBackups::Copy(const fs::path& from, const fs::path& to, std::string& e
     return true;
 }
 
+bool StoreBackups::realFolder() const {
+    std::error_code ec;
+    return !fs::is_symlink(fs::symlink_status(dir_, ec));
+}
+
 std::vector<StoreBackups::Numbered> StoreBackups::numbered() const {
     std::vector<Numbered> found;
     std::error_code ec;
+    if (!realFolder()) return found;
     for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+        // Only plain files can be copies this game wrote; a link is never followed.
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
         const std::string name = it->path().filename().string();
         if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
             !name.ends_with(kSuffix))
@@ -130,7 +143,8 @@ std::vector<StoreBackups::Numbered> StoreBackups::numbered() const {
         const char* last = name.data() + name.size() - kSuffix.size();
         std::int64_t n = 0;
         auto [end_, err] = std::from_chars(first, last, n);
-        if (err != std::errc() || end_ != last || n < 0) continue;
+        // Numbers the game never reaches are not its copies (and one past them would overflow).
+        if (err != std::errc() || end_ != last || n < 0 || n > kMaxNumber) continue;
         found.push_back({n, it->path()});
     }
     std::sort(found.begin(), found.end(),
@@ -155,15 +169,21 @@ StoreBackups::Result StoreBackups::Run() {
             break;
     }
     if (c.reason == "absent" || c.reason == "empty") return {Outcome::NoStore, {}, {}};
-    Log::warn("prefs: no backup of {} this start: it {}", store_.string(),
-              c.reason == "cannot be read" || c.reason == "not a regular file"
-                  ? "is " + c.reason
-                  : "cannot be checked (" + c.reason + ")");
+    Log::warn(
+        "prefs: no backup of {} this start: it {}", store_.string(),
+        c.reason == "cannot be read" || c.reason == "not a regular file" || c.reason == "a link"
+            ? "is " + c.reason
+            : "cannot be checked (" + c.reason + ")");
     return {Outcome::Skipped, {}, {}};
 }
 
 StoreBackups::Result StoreBackups::backUp() {
     std::error_code ec;
+    if (!realFolder()) {
+        Log::warn("prefs: no backup this start: {} is a link, which the game does not follow",
+                  dir_.string());
+        return {Outcome::Skipped, {}, {}};
+    }
     fs::create_directories(dir_, ec);
     const auto existing = numbered();
     const std::int64_t n = existing.empty() ? 1 : existing.back().n + 1;

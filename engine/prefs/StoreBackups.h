@@ -10,6 +10,9 @@
 //   came back, or that none was good and the game starts fresh.
 // - A store that cannot be checked now (locked, unreadable for permissions, not a regular
 //   file) is left alone: no copy, no restore; the store's own open reports it.
+// - Links are never followed: a store that is a link is not copied, a backups folder that is a
+//   link is not used, and only plain files named prefs-N.sqlite3 in the real folder count as
+//   copies (and are ever removed).
 // Nothing here throws; failures are logged.
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +24,8 @@ namespace eng {
 class StoreBackups {
   public:
     static constexpr int kKept = 5;
+    // The highest backup number taken as the game's: a start a second for thirty million years.
+    static constexpr std::int64_t kMaxNumber = 1'000'000'000'000'000;
 
     enum class Outcome {
         NoStore,      // nothing to copy yet: a first start
@@ -57,6 +62,7 @@ class StoreBackups {
         std::filesystem::path file;
     };
     std::vector<Numbered> numbered() const;
+    bool realFolder() const;
     Result backUp();
     Result restore(const std::string& reason);
     void prune();

@@ -38,8 +38,19 @@ SDL_Window* createWindow(const WindowOptions& o) {
     // No samples here: the renderer draws 3D into a multisampled target of its own.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    // A remembered size from a bigger screen (or a hand-edited store) would open off screen.
+    int width = o.width, height = o.height;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (width > usable.w || height > usable.h) {
+            Log::info("Window size {}x{} is larger than the screen; {}x{} is used", width, height,
+                      std::min(width, usable.w), std::min(height, usable.h));
+        }
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
     return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            o.width, o.height,
+                            width, height,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 }
 

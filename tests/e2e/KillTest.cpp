@@ -5,7 +5,8 @@
 //   inside a write; the store must then hold the last committed round or the one being
 //   written, whole (every key of one round).
 // - Game kills: the headless game is killed mid-play; its monotone keys (unlock flags, levels)
-//   never go backwards, and the next start is clean.
+//   never go backwards, and the next start is clean. While it plays, a second game (with
+//   --reset) on the same folder is refused and changes nothing of the first's progress.
 // SLICEWORK_KILLS=N sets the number of store kills (100 by default; game kills are a quarter).
 #include <signal.h>
 #include <sqlite3.h>
@@ -173,8 +174,19 @@ TEST_F(KillTest, GameKilledMidPlayStartsCleanWithNothingGoneBackwards) {
                   "--data-dir", dataDir.c_str(), "--script", scriptFile.c_str(), nullptr);
             _exit(127);
         }
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 1600)(rng)));
+        const int playMs = std::uniform_int_distribution<int>(150, 1600)(rng);
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs / 2));
+        // A loaded machine (or a sanitizer build) may still be starting the child.
+        for (int wait = 0; wait < 500 && e2e::slurp(dir / "lock") != std::to_string(child) + "\n";
+             ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Refused before it reads or writes anything: the monotone keys below would show a reset.
+        const e2e::RunResult second = e2e::run("--headless --reset " + data() + " --seconds 5", 30);
+        EXPECT_EQ(second.status, 1) << "kill " << i << "\n" << second.out;
+        EXPECT_NE(second.out.find("is in use by another game (process " + std::to_string(child)),
+                  std::string::npos)
+            << second.out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs - playMs / 2));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

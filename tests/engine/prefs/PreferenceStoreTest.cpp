@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -497,16 +498,14 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndStartsFresh) {
 }
 
 TEST_F(PreferenceStoreTest, ANonRegularFileIsMovedAsideUnread) {
-    for (const char* kind : {"fifo", "folder", "link to a device"}) {
+    for (const char* kind : {"fifo", "folder"}) {
         SCOPED_TRACE(kind);
         const fs::path f = file(kind);
         fs::create_directories(f.parent_path());
         if (std::string(kind) == "fifo") {
             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
-        } else if (std::string(kind) == "folder") {
-            fs::create_directories(f);
         } else {
-            fs::create_symlink("/dev/zero", f);
+            fs::create_directories(f);
         }
         LogCapture log;
         {
@@ -517,6 +516,162 @@ TEST_F(PreferenceStoreTest, ANonRegularFileIsMovedAsideUnread) {
         EXPECT_NE(log.errors[0].find("not a regular file"), std::string::npos) << log.errors[0];
         EXPECT_EQ(PreferenceStore(f).GetInt("volume"), 3);
     }
+}
+
+// Another program's database reached through a link the game did not make: read nothing, write
+// nothing, leave the link; play starts fresh and says progress is not saved.
+TEST_F(PreferenceStoreTest, AStoreThatIsALinkIsNeitherReadNorWritten) {
+    const fs::path foreign = dir_ / "other" / "app.db";
+    fs::create_directories(foreign.parent_path());
+    {
+        RawDb db(foreign);
+        db.query("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)");
+        db.query("INSERT INTO prefs VALUES('CoinManager', 'float', 99)");
+    }
+    const std::string before = readFile(foreign);
+    for (const fs::path& target : {foreign, fs::path("/dev/zero"), dir_ / "missing"}) {
+        SCOPED_TRACE(target);
+        const fs::path f = file("link-" + target.filename().string());
+        fs::create_directories(f.parent_path());
+        fs::create_symlink(target, f);
+        LogCapture log;
+        {
+            PreferenceStore store(f);
+            EXPECT_FALSE(store.HasKey("CoinManager"));
+            EXPECT_EQ(store.saveProblem(), "the save file is a link");
+            store.SetInt("volume", 3);
+            EXPECT_FALSE(store.Flush());
+            EXPECT_TRUE(store.hasUnsavedChanges());
+        }
+        ASSERT_GE(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("is a link"), std::string::npos) << log.errors[0];
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(f)));
+        EXPECT_FALSE(fs::exists(f.string() + "-wal"));
+    }
+    EXPECT_EQ(readFile(foreign), before);
+    EXPECT_FALSE(fs::exists(foreign.string() + "-wal"));
+}
+
+TEST_F(PreferenceStoreTest, AJournalThatIsALinkIsRemovedBeforeSqliteWritesThroughIt) {
+    fs::create_directories(file().parent_path());
+    const fs::path victim = dir_ / "victim.txt";
+    writeFile(victim, "keep me");
+    fs::create_symlink(victim, file().string() + "-wal");
+    {
+        PreferenceStore store(file());
+        store.SetInt("a", 1);
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(readFile(victim), "keep me");
+    EXPECT_EQ(PreferenceStore(file()).GetInt("a"), 1);
+}
+
+// A database with tables of its own, or a prefs table whose keys fold case, is not a store this
+// game wrote: moved aside as it was, and play starts fresh in a new file.
+TEST_F(PreferenceStoreTest, AForeignDatabaseIsMovedAsideUnchanged) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"other tables", "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)"},
+        {"keys fold case",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE, kind TEXT NOT NULL CHECK (kind "
+         "IN ('int','float','string')), value NOT NULL)"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path f = file(name);
+        fs::create_directories(f.parent_path());
+        {
+            RawDb db(f);
+            db.query(sql);
+        }
+        const std::string before = readFile(f);
+        LogCapture log;
+        {
+            PreferenceStore store(f);
+            EXPECT_EQ(store.saveProblem(), "");
+            store.SetInt("a", 1);
+            EXPECT_TRUE(store.Flush());
+        }
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(f.parent_path())) {
+            if (e.path().filename().string().starts_with("prefs.sqlite3.corrupt-"))
+                aside.push_back(e.path());
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), before);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("moved it to"), std::string::npos) << log.errors[0];
+        EXPECT_EQ(PreferenceStore(f).GetInt("a"), 1);
+    }
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyDatabaseSaysPlayStartsFresh) {
+    fs::create_directories(file().parent_path());
+    {
+        RawDb db(file());
+        db.query("PRAGMA user_version = 1");  // a database file with no table at all
+    }
+    LogCapture log;
+    PreferenceStore store(file());
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("holds no prefs table; play starts fresh"), std::string::npos)
+        << log.warnings[0];
+}
+
+// A store another program holds when the game starts is played as saved, with the reason shown,
+// and written as soon as it is free again.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeWrittenAtStartIsPlayedAsSavedUntilItCanBe) {
+    {
+        PreferenceStore store(file());
+        store.SetDouble("CoinManager", 3.6e6);
+        store.SetInt("Assembly1DoughUnlocked", 1);
+    }
+    gWall = 0.0;
+    LogCapture log;
+    RawDb other(file());
+    other.query("BEGIN IMMEDIATE");
+    {
+        PreferenceStore store(file());
+        store.setWallClock(fakeWall);
+        EXPECT_EQ(store.GetDouble("CoinManager"), 3.6e6);
+        EXPECT_EQ(store.GetInt("Assembly1DoughUnlocked"), 1);
+        EXPECT_EQ(store.saveProblem(), "another program holds the save file");
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("play goes on from the saved progress"), std::string::npos)
+            << log.errors[0];
+
+        store.SetDouble("CoinManager", 3.7e6);
+        gWall += 1.0;
+        store.Tick(1.0);
+        EXPECT_EQ(store.writeCount(), 0);
+        EXPECT_EQ(store.failedWrites(), 1);
+        EXPECT_EQ(log.errors.size(), 1u) << "the same cause is told once";
+
+        other.query("ROLLBACK");
+        gWall += 1.0;
+        store.Tick(1.0);
+        EXPECT_EQ(store.writeCount(), 1);
+        EXPECT_EQ(store.saveProblem(), "");
+        EXPECT_FALSE(store.hasUnsavedChanges());
+    }
+    PreferenceStore again(file());
+    EXPECT_EQ(again.GetDouble("CoinManager"), 3.7e6);
+    EXPECT_EQ(again.GetInt("Assembly1DoughUnlocked"), 1);
+}
+
+TEST_F(PreferenceStoreTest, ALastFlushThatFailsSaysTheChangesAreLostOnce) {
+    auto store = std::make_unique<PreferenceStore>(file());
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Flush());
+    LogCapture log;
+    RawDb other(file());
+    other.query("BEGIN IMMEDIATE");
+    store->SetInt("a", 2);
+    EXPECT_FALSE(store->FinalFlush());
+    store.reset();  // its own last flush has nothing new to say
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("they are lost"), std::string::npos) << log.errors[0];
+    EXPECT_EQ(log.errors[0].find("trying again"), std::string::npos) << log.errors[0];
+    other.query("ROLLBACK");
 }
 
 TEST_F(PreferenceStoreTest, KeysAndTextsThatAreNotUtf8AreSkipped) {
