@@ -33,11 +33,13 @@ int killCount() {
     return n && std::atoi(n) > 0 ? std::atoi(n) : 100;
 }
 
-// Runs `sql` on its own connection; the first column of each row.
+// Runs `sql` on its own connection; the first column of each row. Read-write, as the game's next
+// start opens it: a kill inside the first open can leave a hot journal that only a writer rolls
+// back (a read-only connection answers "attempt to write a readonly database").
 std::vector<std::string> query(const fs::path& file, const char* sql) {
     std::vector<std::string> rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return {"cannot open"};
     }
