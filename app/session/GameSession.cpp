@@ -65,7 +65,9 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     world_.setResources(&resources_);
     // Silent unless the window client opens a device; sources keep time with these clips. The
     // synthesis overlaps opening the window; the world sees the bank once it is whole.
-    clipsMade_ = std::async(std::launch::async, [this] { AddGameSounds(audioClips_); });
+    // Where threads are missing (the browser), each of these runs when first awaited.
+    clipsMade_ = std::async(std::launch::async | std::launch::deferred,
+                            [this] { AddGameSounds(audioClips_); });
     sdk::SdkSettings sdkSettings;
     sdkSettings.dataDir = options_.dataDir;
     std::string sdkProblem;
@@ -76,7 +78,8 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     sdks_ = std::make_unique<sdk::Sdks>(std::move(sdkSettings));
     sdkScope_ = std::make_unique<sdk::Sdks::Scope>(*sdks_);
     world_.setSceneLoader([this](eng::World& w, int index) { loadScene(w, index); });
-    gameSceneRead_ = std::async(std::launch::async, eng::ReadSceneFile, sceneFile(1));
+    gameSceneRead_ =
+        std::async(std::launch::async | std::launch::deferred, eng::ReadSceneFile, sceneFile(1));
 }
 
 GameSession::~GameSession() {
