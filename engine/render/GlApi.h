@@ -3,9 +3,14 @@
 // libepoxy on the desktop, OpenGL ES 3.0 (WebGL 2) in the browser. The code keeps to what both
 // have; only the shading language's version line and the extension query differ.
 #ifdef __EMSCRIPTEN__
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
+
 #include <cstring>
+// EXT_texture_filter_anisotropic, where the browser offers it.
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
 #else
 #include <epoxy/gl.h>
 #endif
@@ -17,6 +22,11 @@ inline constexpr const char* kGlslVersion = "#version 300 es\n";
 #else
 inline constexpr const char* kGlslVersion = "#version 330 core\n";
 #endif
+
+// The device that draws, for the choices that depend on it (software rasterisers). Browsers
+// name themselves as the renderer; the device underneath comes through
+// WEBGL_debug_renderer_info where the browser offers it. Valid while the context lives.
+const char* GlRendererName();
 
 inline bool HasGlExtension(const char* name) {
 #ifdef __EMSCRIPTEN__

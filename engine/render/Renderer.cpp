@@ -167,7 +167,7 @@ Renderer::~Renderer() {
 
 void Renderer::prepare() {
     if (prepared_) return;
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* name = GlRendererName();
     const std::string_view device = name ? name : "";
     software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
                 device.find("SwiftShader") != device.npos;

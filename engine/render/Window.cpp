@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include "engine/core/Background.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/UiFonts.h"
@@ -53,11 +54,9 @@ SDL_Window* createWindow(const WindowOptions& o) {
 }  // namespace
 
 Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenInactive) {
-    // Rasterising the glyphs overlaps making the window and its context (where there are
-    // threads; else it runs when the fonts are wanted).
-    std::future<UiFonts> fonts =
-        std::async(std::launch::async | std::launch::deferred, BuildUiFonts, options.fontPath,
-                   options.uiFontSize, options.labelFontSize);
+    // Rasterising the glyphs overlaps making the window and its context.
+    std::future<UiFonts> fonts = std::async(kBackground, BuildUiFonts, options.fontPath,
+                                            options.uiFontSize, options.labelFontSize);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
 
@@ -71,8 +70,7 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     SDL_GL_MakeCurrent(window_, context_);
     setPacing(options.vsync ? 0 : options.frameCap, options.inactiveFps);
     Log::info("OpenGL {} on {}{}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              vsync_ ? "" : " (no vsync, capped by sleeping)");
+              GlRendererName(), vsync_ ? "" : " (no vsync, capped by sleeping)");
 
     try {
         setupImGui(fonts.get());
