@@ -2,8 +2,9 @@
 """The web build in headless Chromium, driven through the DevTools protocol, as a phone:
 a 540 x 960 viewport with touch events. Checks that the page's loading bar ends in the game
 scene, that a tap on the dough padlock builds it (the balance drops by its price), that a
-swipe moves the view, that a reload keeps the factory, that the picture is not blank, and that
-with the network off a reload still starts the game (the service worker's copy). Prints the
+swipe moves the view, that a reload keeps the factory, that the picture is not blank, that
+with the network off a reload still starts the game (the service worker's copy), and, in a
+browser that blocks site storage, that one notice says progress is not saved while play goes on. Prints the
 figures it measured (time to the first game frame, frames per second) as JSON.
 
     tests/web/browser_test.py DIST [--chromium PATH] [--seconds-fps S] [--keep DIR]
@@ -187,21 +188,68 @@ async def first_game_frame(page, url, reload=False):
     return p, time.monotonic() - start
 
 
+async def browser_call(bws, method, **params):
+    """One call on the browser's own socket (no other traffic goes there)."""
+    browser_call.next_id = getattr(browser_call, "next_id", 0) + 1
+    await bws.send(json.dumps({"id": browser_call.next_id, "method": method, "params": params}))
+    while True:
+        m = json.loads(await asyncio.wait_for(bws.recv(), 60))
+        if m.get("id") == browser_call.next_id:
+            if "error" in m:
+                raise Failure(f"{method}: {m['error'].get('message')}")
+            return m.get("result", {})
+
+
+async def phone(page):
+    await page.send("Runtime.enable")
+    await page.send("Page.enable")
+    await page.send("Network.enable")
+    await page.send("Emulation.setDeviceMetricsOverride", width=540, height=960,
+                    deviceScaleFactor=1, mobile=True)
+    await page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+
+async def tap(page, x, y):
+    await page.touch("touchStart", x, y)
+    await asyncio.sleep(0.1)
+    await page.touch("touchEnd", x, y)
+
+
+async def storage_refused(browser_ws, url):
+    """A browser whose player blocks site storage: one notice, and play goes on."""
+    async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
+        host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
+        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
+        async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
+            page = Page(ws)
+            await phone(page)
+            p, _ = await first_game_frame(page, url)
+            check(not p["storage"], "with site storage blocked, the page knows saving does not work")
+            shown = await page.eval("(() => { const n = document.getElementById('notice');"
+                                    " return n.hidden ? '' : n.textContent; })()")
+            check("not being saved" in shown, f"with site storage blocked, the page says so: \"{shown}\"")
+            p = await page.wait_for("the dough padlock on screen", lambda p: p.get("target", {}).get("visible")
+                                    and p["game_seconds"] > 2.0, 30)
+            await tap(page, *p["target"]["css"])
+            p = await page.wait_for("the padlock gone after the tap", lambda p: not p["target"]["active"], 10)
+            frames = p["frames"]
+            await asyncio.sleep(2.0)  # a commit of the store comes and goes unsaved
+            p = await page.probe()
+            check(p["frames"] > frames, "with site storage blocked, play goes on")
+            notices = await page.eval("Module.sliceworkStorage.notices")
+            check(notices == 1, "one notice, not one per commit")
+            page.reader.cancel()
+
+
 async def run(args, browser_ws, url, server):
     async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
         # A fresh page target, attached to directly through its own socket.
         host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
-        await bws.send(json.dumps({"id": 1, "method": "Target.createTarget", "params": {"url": "about:blank"}}))
-        target = json.loads(await bws.recv())["result"]["targetId"]
+        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
         async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
             page = Page(ws)
             figures = {}
-            await page.send("Runtime.enable")
-            await page.send("Page.enable")
-            await page.send("Network.enable")
-            await page.send("Emulation.setDeviceMetricsOverride", width=540, height=960,
-                            deviceScaleFactor=1, mobile=True)
-            await page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            await phone(page)
 
             # The loading bar, then the game scene.
             p, seconds = await first_game_frame(page, url)
@@ -214,10 +262,7 @@ async def run(args, browser_ws, url, server):
                                     lambda p: p.get("target", {}).get("visible") and p["coins"] >= p["target"].get("price", 1e30)
                                     and p["game_seconds"] > 2.0, 30)
             before, price = p["coins"], p["target"]["price"]
-            x, y = p["target"]["css"]
-            await page.touch("touchStart", x, y)
-            await asyncio.sleep(0.1)
-            await page.touch("touchEnd", x, y)
+            await tap(page, *p["target"]["css"])
             p = await page.wait_for("the padlock gone after the tap", lambda p: not p["target"]["active"], 10)
             spent = before - p["coins"]
             check(abs(spent - price) <= max(0.01, 1e-4 * price),
@@ -248,8 +293,6 @@ async def run(args, browser_ws, url, server):
             figures["fps"] = round((p1["frames"] - p0["frames"]) / (time.monotonic() - t0), 1)
 
             # A reload keeps the factory: the store was written through to IndexedDB.
-            await page.wait_for("the store written to IndexedDB",
-                                lambda p: True, 1)
             await asyncio.sleep(1.5)  # the store commits once a second
             await page.eval("new Promise(r => { const s = Module.sliceworkStorage; const n = s.syncs;"
                             " Module._slicework_save(); const t = setInterval(() => { if (s.syncs > n && !s.busy)"
@@ -293,37 +336,53 @@ def main():
     if not os.path.isfile(os.path.join(args.dist, "slicework.wasm")):
         missing(f"no web build in {args.dist} (app/web/build.sh makes it)")
 
-    server = subprocess.Popen([sys.executable, SERVE, args.dist], stdout=subprocess.PIPE, text=True)
-    url = re.search(r"http://\S+", server.stdout.readline()).group(0)
-    profile = tempfile.mkdtemp(prefix="slicework-chromium-")
-    browser = subprocess.Popen(
-        [args.chromium, "--headless", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
-         "--enable-unsafe-swiftshader", "--remote-debugging-port=0", f"--user-data-dir={profile}",
-         "--no-first-run", "--autoplay-policy=no-user-gesture-required", "about:blank"],
-        stderr=subprocess.PIPE, text=True)
-    try:
-        browser_ws = None
+    servers, browsers, profiles = [], [], []
+
+    def serve():
+        server = subprocess.Popen([sys.executable, SERVE, args.dist], stdout=subprocess.PIPE, text=True)
+        servers.append(server)
+        return server, re.search(r"http://\S+", server.stdout.readline()).group(0)
+
+    def launch(block_storage=False):
+        profile = tempfile.mkdtemp(prefix="slicework-chromium-")
+        profiles.append(profile)
+        if block_storage:
+            # The player's setting "block sites from saving data": IndexedDB is refused.
+            os.makedirs(os.path.join(profile, "Default"))
+            with open(os.path.join(profile, "Default", "Preferences"), "w") as f:
+                json.dump({"profile": {"default_content_setting_values": {"cookies": 2}}}, f)
+        browser = subprocess.Popen(
+            [args.chromium, "--headless", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
+             "--enable-unsafe-swiftshader", "--remote-debugging-port=0", f"--user-data-dir={profile}",
+             "--no-first-run", "--autoplay-policy=no-user-gesture-required", "about:blank"],
+            stderr=subprocess.PIPE, text=True)
+        browsers.append(browser)
         for line in browser.stderr:
             m = re.search(r"DevTools listening on (ws://\S+)", line)
             if m:
-                browser_ws = m.group(1)
-                break
-        if not browser_ws:
-            raise Failure("Chromium did not open its DevTools port")
-        figures = asyncio.run(run(args, browser_ws, url, server))
+                return m.group(1)
+        raise Failure("Chromium did not open its DevTools port")
+
+    try:
+        server, url = serve()
+        figures = asyncio.run(run(args, launch(), url, server))
+        _, url = serve()
+        asyncio.run(storage_refused(launch(block_storage=True), url))
         print(json.dumps({"web": figures}), flush=True)
         return 0
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
     finally:
-        browser.terminate()
-        server.terminate()
-        try:
-            browser.wait(10)
-        except subprocess.TimeoutExpired:
-            browser.kill()
-        shutil.rmtree(profile, ignore_errors=True)
+        for p in browsers + servers:
+            p.terminate()
+        for p in browsers:
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        for d in profiles:
+            shutil.rmtree(d, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -37,12 +37,11 @@
   }
 
   // Storage: one notice when progress cannot be kept; play goes on regardless.
-  let noticeShown = false;
   function storageFailed(why) {
     storage.available = false;
     console.warn('slicework: saving failed:', why);
-    if (noticeShown) return;
-    noticeShown = true;
+    if (storage.notices > 0) return;
+    storage.notices++;
     notice.textContent = 'Progress is not being saved: this browser refused storage or it is ' +
       'full. You can play on, but the factory will be lost when the tab closes.';
     notice.hidden = false;
@@ -53,6 +52,7 @@
     busy: false,
     pending: false,
     syncs: 0,
+    notices: 0,
     sync() {
       if (!storage.available) return;
       if (storage.busy) { storage.pending = true; return; }
