@@ -161,7 +161,13 @@ class Page:
         end = time.monotonic() + timeout
         last = None
         while time.monotonic() < end:
-            last = await self.probe()
+            try:
+                last = await self.probe()
+            except Failure as e:
+                # A page being replaced (navigation, reload) answers nothing for a moment.
+                if "navigated" not in str(e) and "context" not in str(e):
+                    raise
+                last = None
             if last and test(last):
                 return last
             await asyncio.sleep(0.05)
