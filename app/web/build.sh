@@ -15,8 +15,14 @@ DEPS_ENV=$(JOBS=$JOBS app/web/build-deps.sh)
 . "$DEPS_ENV"
 export EM_CACHE NODE_PATH=/usr/share/nodejs
 
+# ccache serves em++ as it serves g++: a clean clone on a machine that built before compiles
+# little.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 emcmake cmake -S app/web -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSLICEWORK_WERROR=ON \
-  -DSLICEWORK_WEB_DEPS="$DEPS_ENV" >/dev/null
+  -DSLICEWORK_WEB_DEPS="$DEPS_ENV" "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 rm -rf "$OUT"
