@@ -30,8 +30,11 @@ class SdlAudioBackend final : public AudioBackend {
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
 
-    // Mixes `frames` mono samples into out (overwritten); the device's callback calls it.
+    // Mixes `frames` mono samples into out (overwritten); the device's callback calls it with
+    // the device locked, and so must any other caller.
     void mix(float* out, int frames);
+    unsigned device() const { return device_; }
+    int rate() const { return rate_; }
 
   private:
     struct Voice {
