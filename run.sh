@@ -6,6 +6,7 @@
 #   ./run.sh bench       build and run the benchmarks, then print every figure beside its target
 #   ./run.sh release     build the Release configuration only (warnings as errors, no tests run)
 #   ./run.sh fuzz [S]    build the libFuzzer targets with clang and run each for S seconds (10)
+#   ./run.sh web [PORT]  build the browser version (build-web/dist) and serve it on 127.0.0.1
 # JOBS sets the parallel build and test jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +18,9 @@ PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev lib
 # Only the tests need these: the economy report page is checked in a real browser, the
 # installed desktop files by their validators.
 TEST_PACKAGES=(chromium desktop-file-utils appstream)
+# The browser version: Emscripten, and what builds its libraries from Debian's sources
+# (app/web/build-deps.sh); the browser test drives Chromium with python3-websockets.
+WEB_PACKAGES=(emscripten binaryen dpkg-dev tcl python3-websockets)
 # Only for ./run.sh fuzz: libFuzzer comes with clang's runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -47,15 +51,17 @@ case "${1:-play}" in
     exec ./build/app/slicework "$@"
     ;;
   test)
-    install_packages "${TEST_PACKAGES[@]}"
+    install_packages "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     build build -DSLICEWORK_WERROR=ON
+    # The browser version too, for its test in Chromium (test web_browser).
+    JOBS=$JOBS app/web/build.sh
     ctest --test-dir build --output-on-failure -j "$JOBS"
     ;;
   test-asan)
     install_packages
     build build-asan -DSLICEWORK_SANITIZE=ON -DSLICEWORK_BENCH=OFF -DSLICEWORK_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE window
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE "window|web"
     ;;
   bench)
     install_packages
@@ -67,6 +73,11 @@ case "${1:-play}" in
   release)
     install_packages
     build build-release -DCMAKE_BUILD_TYPE=Release -DSLICEWORK_WERROR=ON
+    ;;
+  web)
+    install_packages "${WEB_PACKAGES[@]}"
+    JOBS=$JOBS app/web/build.sh
+    exec app/web/serve.py build-web/dist --port "${2:-0}"
     ;;
   fuzz)
     install_packages "${FUZZ_PACKAGES[@]}"
@@ -93,7 +104,7 @@ case "${1:-play}" in
     done
     ;;
   *)
-    echo "usage: ./run.sh play|test|test-asan|bench|release|fuzz" >&2
+    echo "usage: ./run.sh play|test|test-asan|bench|release|fuzz|web" >&2
     exit 2
     ;;
 esac

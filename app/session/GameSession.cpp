@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/session/InstallPaths.h"
+#include "engine/core/Background.h"
 #include "engine/core/QuitSignals.h"
 #include "engine/core/SceneFile.h"
 #include "engine/graphics/Camera.h"
@@ -95,7 +96,7 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     world_.setResources(&resources_);
     // Silent unless the window client opens a device; sources keep time with these clips. The
     // synthesis overlaps opening the window; the world sees the bank once it is whole.
-    clipsMade_ = std::async(std::launch::async, [this] { AddGameSounds(audioClips_); });
+    clipsMade_ = std::async(eng::kBackground, [this] { AddGameSounds(audioClips_); });
     sdk::SdkSettings sdkSettings;
     sdkSettings.dataDir = options_.dataDir;
     std::string sdkProblem;
@@ -106,7 +107,7 @@ GameSession::GameSession(const Options& options, std::vector<ScriptCommand> scri
     sdks_ = std::make_unique<sdk::Sdks>(std::move(sdkSettings));
     sdkScope_ = std::make_unique<sdk::Sdks::Scope>(*sdks_);
     world_.setSceneLoader([this](eng::World& w, int index) { loadScene(w, index); });
-    gameSceneRead_ = std::async(std::launch::async, eng::ReadSceneFile, sceneFile(1));
+    gameSceneRead_ = std::async(eng::kBackground, eng::ReadSceneFile, sceneFile(1));
 }
 
 GameSession::~GameSession() {

@@ -1,10 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -23,7 +23,7 @@ namespace eng {
 namespace {
 
 // Written to the common subset of GLSL 330 core and GLSL ES 300; only the version line differs.
-constexpr const char* kVersion = "#version 330 core\n";
+constexpr const char* kVersion = kGlslVersion;
 
 // One light model for both stages: per pixel where fragments are cheap, per vertex on a
 // software rasteriser (the faces are mostly flat, so only highlights change).
@@ -167,7 +167,7 @@ Renderer::~Renderer() {
 
 void Renderer::prepare() {
     if (prepared_) return;
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* name = GlRendererName();
     const std::string_view device = name ? name : "";
     software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
                 device.find("SwiftShader") != device.npos;
@@ -249,8 +249,8 @@ void Renderer::buildTextures() {
     // Belts and floors are seen at grazing angles; anisotropy keeps their slats from smearing.
     // Software rasterisers take a slow path for it (frames some 30 times slower), so not there.
     float anisotropy = 0.0f;
-    if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
+    if (!software_ && (HasGlExtension("GL_EXT_texture_filter_anisotropic") ||
+                       HasGlExtension("GL_ARB_texture_filter_anisotropic")))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     const TextureChains chains = texturePixels_.valid() ? texturePixels_.get() : makeAllTextures();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

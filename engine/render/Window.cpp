@@ -1,12 +1,13 @@
 #include "engine/render/Window.h"
 
+#include "engine/core/Background.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/UiFonts.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -28,10 +29,17 @@ constexpr auto kImplausiblyFast = std::chrono::milliseconds(3);
 constexpr int kFastFramesBeforeCap = 30;
 
 SDL_Window* createWindow(const WindowOptions& o) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 on the page's canvas.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -58,7 +66,7 @@ SDL_Window* createWindow(const WindowOptions& o) {
 
 Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenInactive) {
     // Rasterising the glyphs overlaps making the window and its context.
-    std::future<UiFonts> fonts = std::async(std::launch::async, BuildUiFonts, options.fontPath,
+    std::future<UiFonts> fonts = std::async(kBackground, BuildUiFonts, options.fontPath,
                                             options.uiFontSize, options.labelFontSize);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
@@ -68,13 +76,12 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     if (!window_ || !context_) {
         std::string why = SDL_GetError();
         shutdown();
-        throw std::runtime_error("No OpenGL 3.3 window: " + why);
+        throw std::runtime_error("No OpenGL 3.3 (or WebGL 2) window: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
     setPacing(options.vsync ? 0 : options.frameCap, options.inactiveFps);
     Log::info("OpenGL {} on {}{}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              vsync_ ? "" : " (no vsync, capped by sleeping)");
+              GlRendererName(), vsync_ ? "" : " (no vsync, capped by sleeping)");
 
     try {
         setupImGui(fonts.get());
@@ -101,7 +108,7 @@ void Window::setupImGui(UiFonts fonts) {
     labelFont_ = fonts.label;
 
     imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-    imguiGl_ = imguiSdl_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl_ = imguiSdl_ && ImGui_ImplOpenGL3_Init(kGlslVersion);
     if (!imguiGl_) throw std::runtime_error("Dear ImGui backends failed to start");
 }
 
@@ -285,6 +292,10 @@ bool Window::visible() const {
 }
 
 void Window::pace() {
+#ifdef __EMSCRIPTEN__
+    // The browser's frame callback paces the loop; a sleep here would only spin.
+    return;
+#endif
     const Clock::time_point now = Clock::now();
     // Pacing spaces frames apart; the first one has none before it to wait for.
     if (lastFrame_ == Clock::time_point{}) {
