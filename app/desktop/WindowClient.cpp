@@ -17,8 +17,8 @@ int RunWindowClient(GameSession&, const Options&) {
 
 #include "app/client/FramePhases.h"
 #include "app/client/ServiceOverlays.h"
-#include "app/session/StartupClock.h"
 #include "app/desktop/WindowSettings.h"
+#include "app/session/StartupClock.h"
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/graphics/SceneView.h"
@@ -109,6 +109,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
                 if (in.primaryHeld || in.primaryPressed || in.primaryReleased) {
                     ptr.position = in.pointer;
                 }
+                if (in.primaryPressed) ptr.pressPosition = in.pointer;
                 ptr.pressed = ptr.pressed || in.primaryPressed;
                 ptr.released = ptr.released || in.primaryReleased;
                 ptr.held = ptr.held || in.primaryHeld;

@@ -170,7 +170,7 @@ void GameSession::run(const ScriptCommand& c) {
                 eng::Log::warn("script line {}: nothing to tap at '{}'", c.line, c.path);
                 return;
             }
-            ptr.position = p;
+            ptr.position = ptr.pressPosition = p;
             ptr.pressed = ptr.held = true;
             releaseNext_ = true;
             break;
@@ -179,10 +179,12 @@ void GameSession::run(const ScriptCommand& c) {
             // Script pixels count from the top left, as a screenshot shows them; the pointer
             // reads pixel centres from the bottom left.
             ptr.position = {c.x + 0.5f, ptr.screenSize.y - (c.y + 0.5f)};
+            ptr.pressPosition = ptr.position;
             ptr.pressed = ptr.held = true;
             releaseNext_ = true;
             break;
         case ScriptCommand::Kind::Drag:
+            ptr.pressPosition = ptr.position;
             ptr.pressed = ptr.held = true;
             dragFramesLeft_ = c.frames;
             dragStep_ = c.x / static_cast<float>(c.frames);

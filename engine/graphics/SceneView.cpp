@@ -79,16 +79,20 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.color = l->color;
                 item.centred = l->centred;
                 item.worldSpace = l->worldSpace;
+                item.modal = !l->worldSpace && ShownPanelOf(*o);
+                item.source = o.get();
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {
                 glm::vec4 col = b->color;
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
-                out.rects.push_back(RectItem{b->screenMin, b->screenMax, col});
+                out.rects.push_back(RectItem{b->screenMin, b->screenMax, col,
+                                             ShownPanelOf(*o) != nullptr, o.get()});
             } else if (auto* img = dynamic_cast<const Image*>(comp)) {
                 panelShown = panelShown || img->panel;
                 const ScreenRect r = ImageScreenRect(*img);
                 if (r.min == r.max) continue;
-                out.rects.push_back(RectItem{r.min, r.max, img->color});
+                out.rects.push_back(
+                    RectItem{r.min, r.max, img->color, ShownPanelOf(*o) != nullptr, o.get()});
             } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
                 if (sprite->sprite.texture == TextureId::None || !camera) continue;
                 // Turned to face the camera: the unit quad lies in x-z facing +y, its texture's
@@ -119,6 +123,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
         }
     }
     // A panel over the factory hides what follows objects behind it.
+    out.modalShown = panelShown;
     if (panelShown) {
         std::erase_if(out.labels, [](const LabelItem& l) { return l.worldSpace; });
     }

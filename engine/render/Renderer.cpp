@@ -537,17 +537,29 @@ void Renderer::drawOverlay(const RenderList& list) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
-    // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts.
+    auto rect = [&](const RectItem& r) {
+        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
+                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
+                          toImGui(r.color));
+    };
+    // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
+    // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
     for (const LabelItem& label : list.labels) {
         if (label.worldSpace) drawLabel(dl, font, display, label);
     }
     for (const RectItem& r : list.rects) {
-        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
-                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
-                          toImGui(r.color));
+        if (!r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (!label.worldSpace) drawLabel(dl, font, display, label);
+        if (!label.worldSpace && !label.modal) drawLabel(dl, font, display, label);
+    }
+    if (!list.modalShown) return;
+    dl->AddRectFilled(ImVec2(0.0f, 0.0f), display, toImGui({0.0f, 0.0f, 0.0f, 0.45f}));
+    for (const RectItem& r : list.rects) {
+        if (r.modal) rect(r);
+    }
+    for (const LabelItem& label : list.labels) {
+        if (label.modal) drawLabel(dl, font, display, label);
     }
 }
 
