@@ -12,6 +12,7 @@
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/MoneyFormat.h"
 #include "game/rewards/AdNotAvailableText.h"
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/FlyingActivator.h"
@@ -34,8 +35,8 @@ void MovingRewardController::OnEnable() {
     const double whole = static_cast<double>(lines) * std::trunc(static_cast<double>(v)) * 600.0;
     reward = static_cast<int>(
         std::clamp(whole, static_cast<double>(kMinReward), static_cast<double>(kMaxReward)));
-    std::string text("$");
-    text += std::to_string(reward);
+    std::string text;
+    FormatMoney(static_cast<float>(reward), MoneyVariant::Counter, text);
     rewardTxt->text = text;
     if (eng::Label* plain = reward_text.tryGet()) plain->text = text;
     button->gameObject().SetActive(true);

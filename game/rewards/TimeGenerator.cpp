@@ -85,9 +85,11 @@ void TimeGenerator::SetGameClosingTime() {
 }
 
 void TimeGenerator::SetRewardAnd2xRewardText(float value) {
+    // Both amounts carry the currency sign, as every amount on screen does.
     std::string single("$");
     single += ConvertFloatintoStrinng(value);
-    const std::string twice = ConvertFloatintoStrinng(value + value);
+    std::string twice("$");
+    twice += ConvertFloatintoStrinng(value + value);
     rewardText->text = single;
     rewardText_Text->text = single;
     reward2xText->text = twice;

@@ -91,8 +91,8 @@ TEST_F(TimeGeneratorTest, RewardTextsUseTheRewardFormat) {
     ASSERT_TRUE(screenShown());
     EXPECT_EQ(label("Screen/R1"), "$1.2K");
     EXPECT_EQ(label("Screen/R2"), "$1.2K");
-    EXPECT_EQ(label("Screen/D1"), "2.5K");
-    EXPECT_EQ(label("Screen/D2"), "2.5K");
+    EXPECT_EQ(label("Screen/D1"), "$2.5K");
+    EXPECT_EQ(label("Screen/D2"), "$2.5K");
     EXPECT_EQ(generator->timeDifferenceShow, "2026-12-23 09:59:00  2026-12-23 10:00:00  1");
 }
 
