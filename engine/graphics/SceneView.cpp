@@ -109,6 +109,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.shape = Shape::Quad;
                 item.color = sprite->sprite.color;
                 item.texture = sprite->sprite.texture;
+                item.onTop = true;
                 out.items.push_back(item);
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<const Camera*>(comp)) {

@@ -43,6 +43,7 @@ struct DrawItem {
     glm::vec2 texScale{1.0f};
     Shape shape = Shape::Box;
     TextureId texture = TextureId::None;
+    bool onTop = false;  // an in-world button or icon: drawn over the 3D scene, never hidden
 };
 
 struct LabelItem {

@@ -120,6 +120,7 @@ class Renderer {
     std::vector<std::uint64_t> opaque_;                     // sort keys (drawItems)
     std::vector<std::uint32_t> itemLooks_;                  // by item index
     std::vector<std::pair<float, std::uint32_t>> blended_;  // view depth, item index
+    std::vector<std::pair<float, std::uint32_t>> onTop_;    // view depth, item index
     std::vector<Instance> instances_;                       // opaque ones first, as drawn
     std::vector<std::uint8_t> pixels_;
 };
