@@ -18,9 +18,7 @@
 namespace eng {
 namespace {
 
-// Labels that follow objects keep their centre this far inside the screen's edges (shares).
-constexpr glm::vec2 kWorldLabelMin{0.12f, 0.04f};
-constexpr glm::vec2 kWorldLabelMax{0.88f, 0.92f};
+// Labels that follow objects are drawn while their centre is this near the screen (shares).
 constexpr float kWorldLabelSlack = 0.1f;
 
 }  // namespace
@@ -68,12 +66,13 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                     const glm::vec3 p =
                         camera->WorldToScreenPoint(o->transform().position(), screenSize);
                     const glm::vec2 at = glm::vec2(p) / screenSize;
-                    // Behind the view or well off it: not drawn. Near an edge: kept on screen.
+                    // Behind the view or well off it: not drawn. Near an edge it stays with its
+                    // object (a price pulled on screen would sit under another badge).
                     if (p.z <= 0.0f || at.x < -kWorldLabelSlack || at.x > 1.0f + kWorldLabelSlack ||
                         at.y < -kWorldLabelSlack || at.y > 1.0f + kWorldLabelSlack) {
                         continue;
                     }
-                    item.screen = glm::clamp(at, kWorldLabelMin, kWorldLabelMax);
+                    item.screen = at;
                 }
                 item.size = l->size;
                 item.color = l->color;
