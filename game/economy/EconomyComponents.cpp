@@ -1,6 +1,7 @@
 #include "game/economy/EconomyComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/economy/BadgeLayout.h"
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
@@ -91,6 +92,7 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
     r.add<LevelManager>("LevelManager")
         .method("press_To_Restart_Level", &LevelManager::press_To_Restart_Level)
         .method("press_To_Next_Level", &LevelManager::press_To_Next_Level);
+    r.add<BadgeLayout>("BadgeLayout");
     r.add<MoneyDisplay>("MoneyDisplay").field("moneySprite", &MoneyDisplay::moneySprite);
     r.add<CoinAnimation>("CoinAnimation")
         .field("totalCoinsText", &CoinAnimation::totalCoinsText)
