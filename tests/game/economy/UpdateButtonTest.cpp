@@ -121,6 +121,17 @@ TEST_F(UpgradeTest, TheLineButtonSellsTwoLevels) {
     EXPECT_FALSE(on(kLineButton));
 }
 
+TEST_F(UpgradeTest, TheLineButtonLooksAffordableExactlyWhenATapWouldBuy) {
+    unlocked(500, false);
+    EXPECT_EQ(look(kLineButton), TextureId::SpriteUpgradeOff);
+    CoinManager::instance->AddCoin(500);  // exactly the $1K price
+    gw.steps(1);
+    EXPECT_EQ(look(kLineButton), TextureId::SpriteUpgrade);
+    CoinManager::instance->SubtractCoin(1);
+    gw.steps(1);
+    EXPECT_EQ(look(kLineButton), TextureId::SpriteUpgradeOff);
+}
+
 TEST_F(UpgradeTest, TheLineButtonTappedTooPoorStoresTheLevelUnchanged) {
     gw.prefs().SetInt("Assembly1Speed", 1);
     unlocked(10, false);
