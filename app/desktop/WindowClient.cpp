@@ -16,6 +16,7 @@ int RunWindowClient(GameSession&, const Options&) {
 #endif
 
 #include "app/client/FramePhases.h"
+#include "app/client/ScreenRects.h"
 #include "app/client/ServiceOverlays.h"
 #include "app/desktop/WindowSettings.h"
 #include "app/session/StartupClock.h"
@@ -135,6 +136,8 @@ int RunWindowClient(GameSession& session, const Options& options) {
             window->beginFrame();
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
+            if (done)
+                session.SetScreenRects(ScreenRects(world, list, renderer, in.widthPx, in.heightPx));
             overlays.Draw(world, session.sdks(), phases.recentText());
             window->renderUi();
             figures.submitMs = msSince(submitStart);

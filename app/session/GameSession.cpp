@@ -333,6 +333,7 @@ nlohmann::json GameSession::Summary() const {
                      {"errors_logged", eng::Log::errorCount()},
                      {"stations", stations}};
     if (!windowFigures_.is_null()) s["window"] = windowFigures_;
+    if (!screenRects_.is_null()) s["screen_rects"] = screenRects_;
     s["statistics"] = StatisticsSummary();
     return s;
 }

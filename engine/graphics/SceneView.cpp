@@ -109,6 +109,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.color = sprite->sprite.color;
                 item.texture = sprite->sprite.texture;
                 item.onTop = true;
+                item.source = o.get();
                 out.items.push_back(item);
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<const Camera*>(comp)) {

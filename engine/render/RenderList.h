@@ -44,6 +44,7 @@ struct DrawItem {
     Shape shape = Shape::Box;
     TextureId texture = TextureId::None;
     bool onTop = false;  // an in-world button or icon: drawn over the 3D scene, never hidden
+    const void* source = nullptr;  // the scene object of an in-world button or icon
 };
 
 struct LabelItem {

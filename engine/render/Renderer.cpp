@@ -588,6 +588,15 @@ void Renderer::drawOverlay(const RenderList& list) {
     }
 }
 
+glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
+    ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
+    const float px = label.size * heightPx;
+    if (!font || label.text.empty() || px < 1.0f) return glm::vec2(0.0f);
+    const ImVec2 e = font->CalcTextSizeA(px, FLT_MAX, 0.0f, label.text.data(),
+                                         label.text.data() + label.text.size());
+    return {e.x, e.y};
+}
+
 void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label) {
     const float px = label.size * display.y;
     if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) return;

@@ -56,6 +56,9 @@ class Renderer {
 
     void draw(const RenderList& list, int widthPx, int heightPx);
     const RenderStats& stats() const { return stats_; }
+    // A label's text in pixels, as drawLabel draws it on a display heightPx high (needs the UI's
+    // context, between frames or in one).
+    glm::vec2 labelExtent(const LabelItem& label, float heightPx) const;
     // The driver rasterises on the CPU (known from the first draw with 3D items on).
     bool softwareDriver() const { return software_; }
 
