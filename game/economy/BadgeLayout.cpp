@@ -75,14 +75,17 @@ void BadgeLayout::Start() {
 
 void BadgeLayout::collect() {
     badges_.clear();
+    screenUi_.clear();
     for (const auto& o : world().objects()) {
+        if (!o->destroyed() && (o->GetComponent<eng::Button>() || o->GetComponent<eng::Image>()))
+            screenUi_.push_back(o.get());
         if (o->destroyed() || !isBadge(*o)) continue;
         const glm::vec3 home = o->transform().localPosition();
         badges_.push_back(Badge{o.get(), home, home.x > 0.5f ? 1.0f : -1.0f});
     }
     units_.reserve(badges_.size());
     // Room for the screen's buttons and images as well.
-    placed_.reserve(badges_.size() + 256);
+    placed_.reserve(badges_.size() + screenUi_.size());
 }
 
 bool BadgeLayout::measure(std::size_t index, glm::vec2 screen, Unit& out) {
@@ -128,8 +131,9 @@ void BadgeLayout::Update() {
         if (measure(i, screen, u)) units_.push_back(u);
     }
     // The screen's own buttons and bars stay clear too.
-    for (const auto& o : world().objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
+    for (const eng::Ref<eng::GameObject>& ref : screenUi_) {
+        const eng::GameObject* o = ref.tryGet();
+        if (!o || !o->activeInHierarchy()) continue;
         if (const auto* b = o->GetComponent<eng::Button>(); b && b->enabled()) {
             placed_.push_back(Box{b->screenMin * screen, b->screenMax * screen});
         } else if (const auto* img = o->GetComponent<eng::Image>();

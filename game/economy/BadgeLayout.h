@@ -48,6 +48,7 @@ class BadgeLayout : public eng::Component {
 
     std::vector<glm::vec2> spots_;
     std::vector<Badge> badges_;
+    std::vector<eng::Ref<eng::GameObject>> screenUi_;  // objects with a screen button or image
     std::vector<Unit> units_;
     std::vector<Box> placed_;  // the screen's own UI first, then the badges laid out
     std::size_t obstacles_ = 0, laidOut_ = 0;
