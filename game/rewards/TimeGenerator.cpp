@@ -53,6 +53,7 @@ void TimeGenerator::ComputeReward() {
     int m = closed.minutes;
     if (m < 1) return;
     m = std::min(m, kMaxMinutes);
+    if (awayText) writeAwayText(closed.minutes, m);
     offeredMinutes_ = m;
     reward = static_cast<float>(m) * CoinManager::instance->revenuePerSec;
     if (reward <= 0.0f) reward = kRewardWithoutRevenue;
@@ -61,6 +62,17 @@ void TimeGenerator::ComputeReward() {
     RestartGameRewardScreen->gameObject().SetActive(true);
     eng::Log::info("Closed-time reward: {} minutes closed, {} coins offered", m, reward);
     _event.Invoke();
+}
+
+void TimeGenerator::writeAwayText(int closedMinutes, int paidMinutes) {
+    std::string span;
+    FormatAwayTime(closedMinutes, span);
+    std::string& text = awayText->text;
+    text = "You were away for " + span;
+    if (paidMinutes < closedMinutes) {
+        FormatAwayTime(paidMinutes, span);
+        text += "; paid for the first " + span;
+    }
 }
 
 void TimeGenerator::SetGameRestartTime() {
