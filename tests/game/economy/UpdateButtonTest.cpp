@@ -70,12 +70,25 @@ TEST_F(UpgradeTest, TooDearWithoutTheVideoOptionOnlyPlaysTheSound) {
     EXPECT_EQ(skip(), 3);
 }
 
-TEST_F(UpgradeTest, TheButtonGoesWhenTheMachineServesEveryPizza) {
-    unlocked(1000, false, 2);
+TEST_F(UpgradeTest, AMachineServingEveryPizzaShowsMaxUntilALineSpeedLevel) {
+    unlocked(100000, false, 2);
     ASSERT_TRUE(on(kButton));
     button().isPressed();
     EXPECT_EQ(skip(), 1);
-    EXPECT_FALSE(on(kButton));
+    gw.steps(1);
+    ASSERT_TRUE(on(kButton));
+    EXPECT_EQ(label(kButton), "MAX");
+    EXPECT_EQ(look(kButton), TextureId::SpriteMax);
+    const double before = balance();
+    button().isPressed();
+    EXPECT_EQ(skip(), 1);
+    EXPECT_DOUBLE_EQ(balance(), before);
+    // A line speed level slows the line's machines one step: the next price shows again.
+    gw.component<UpdateAssemblyButton>(kLineButton).isPressed();
+    gw.steps(1);
+    EXPECT_EQ(skip(), 2);
+    EXPECT_NE(label(kButton), "MAX");
+    EXPECT_EQ(look(kButton), TextureId::SpriteUpgrade);
 }
 
 TEST_F(UpgradeTest, TwoTapsInTwoFramesBuyTwoLevels) {
