@@ -7,6 +7,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/Level.h"
 #include "game/economy/LevelManager.h"
+#include "game/economy/LineSign.h"
 #include "game/economy/LoadingBar.h"
 #include "game/economy/MoneyDisplay.h"
 #include "game/economy/OnBoarding.h"
@@ -93,6 +94,11 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
         .method("press_To_Restart_Level", &LevelManager::press_To_Restart_Level)
         .method("press_To_Next_Level", &LevelManager::press_To_Next_Level);
     r.add<BadgeLayout>("BadgeLayout");
+    r.add<LineSign>("LineSign")
+        .field("line", &LineSign::line)
+        .field("unlockButton", &LineSign::unlockButton)
+        .field("text", &LineSign::text)
+        .field("number", &LineSign::number);
     r.add<MoneyDisplay>("MoneyDisplay").field("moneySprite", &MoneyDisplay::moneySprite);
     r.add<CoinAnimation>("CoinAnimation")
         .field("totalCoinsText", &CoinAnimation::totalCoinsText)
