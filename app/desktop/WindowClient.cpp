@@ -17,6 +17,7 @@ int RunWindowClient(GameSession&, const Options&) {
 
 #include "app/client/FramePhases.h"
 #include "app/client/SaveNotice.h"
+#include "app/client/ScreenRects.h"
 #include "app/client/ServiceOverlays.h"
 #include "app/desktop/DisplayWatchdog.h"
 #include "app/desktop/WindowSettings.h"
@@ -113,6 +114,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
                 if (in.primaryHeld || in.primaryPressed || in.primaryReleased) {
                     ptr.position = in.pointer;
                 }
+                if (in.primaryPressed) ptr.pressPosition = in.pointer;
                 ptr.pressed = ptr.pressed || in.primaryPressed;
                 ptr.released = ptr.released || in.primaryReleased;
                 ptr.held = ptr.held || in.primaryHeld;
@@ -138,6 +140,8 @@ int RunWindowClient(GameSession& session, const Options& options) {
             window->beginFrame();
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
+            if (done)
+                session.SetScreenRects(ScreenRects(world, list, renderer, in.widthPx, in.heightPx));
             overlays.Draw(world, session.sdks(), phases.recentText());
             saveNotice.Draw(session.prefs());
             window->renderUi();

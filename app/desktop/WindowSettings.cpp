@@ -2,6 +2,7 @@
 
 #ifdef SLICEWORK_HAS_WINDOW
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -13,13 +14,15 @@ WindowSettings::WindowSettings(eng::PreferenceStore& prefs, const Options& optio
 void WindowSettings::Configure(eng::WindowOptions& wo) const {
     wo.width = seen_.windowWidth;
     wo.height = seen_.windowHeight;
+    if (options_.windowSize) std::tie(wo.width, wo.height) = *options_.windowSize;
     wo.vsync = seen_.frameCap == PlayerSettings::FrameCap::Vsync;
     wo.frameCap = wo.vsync ? 60 : static_cast<int>(seen_.frameCap);
     wo.inactiveFps = seen_.inactiveFps();
 }
 
 void WindowSettings::Opened(eng::Window& window) {
-    fullscreen_ = options_.fullscreen.value_or(seen_.fullscreen);
+    // A size asked for on the command line is a window's.
+    fullscreen_ = options_.fullscreen.value_or(options_.windowSize ? false : seen_.fullscreen);
     window.setFullscreen(fullscreen_);
     window.setUiScale(options_.uiScale.value_or(seen_.uiScale));
 }
@@ -46,6 +49,7 @@ void WindowSettings::Frame(eng::Window& window) {
 void WindowSettings::Closing(eng::Window& window) {
     const glm::ivec2 size = window.windowedSize();
     if (size.x <= 0 || size.y <= 0) return;  // started fullscreen, never in a window
+    if (options_.windowSize) return;         // this run's size, not the player's
     PlayerSettings s = PlayerSettings::Load(prefs_);
     s.windowWidth = std::clamp(size.x, PlayerSettings::kMinWindow, PlayerSettings::kMaxWindow);
     s.windowHeight = std::clamp(size.y, PlayerSettings::kMinWindow, PlayerSettings::kMaxWindow);

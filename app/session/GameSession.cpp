@@ -217,7 +217,7 @@ void GameSession::run(const ScriptCommand& c) {
                 eng::Log::warn("script line {}: nothing to tap at '{}'", c.line, c.path);
                 return;
             }
-            ptr.position = p;
+            ptr.position = ptr.pressPosition = p;
             ptr.pressed = ptr.held = true;
             releaseNext_ = true;
             break;
@@ -226,10 +226,12 @@ void GameSession::run(const ScriptCommand& c) {
             // Script pixels count from the top left, as a screenshot shows them; the pointer
             // reads pixel centres from the bottom left.
             ptr.position = {c.x + 0.5f, ptr.screenSize.y - (c.y + 0.5f)};
+            ptr.pressPosition = ptr.position;
             ptr.pressed = ptr.held = true;
             releaseNext_ = true;
             break;
         case ScriptCommand::Kind::Drag:
+            ptr.pressPosition = ptr.position;
             ptr.pressed = ptr.held = true;
             dragFramesLeft_ = c.frames;
             dragStep_ = c.x / static_cast<float>(c.frames);
@@ -397,6 +399,7 @@ nlohmann::json GameSession::Summary() const {
                      {"errors_logged", eng::Log::errorCount()},
                      {"stations", stations}};
     if (!windowFigures_.is_null()) s["window"] = windowFigures_;
+    if (!screenRects_.is_null()) s["screen_rects"] = screenRects_;
     s["statistics"] = StatisticsSummary();
     const nlohmann::json endgame = EndgameSummary();
     s["franchise"] = endgame.at("franchise");

@@ -45,6 +45,8 @@ class GameSession {
     nlohmann::json PrefsSummary() const;
     // The window client's frame figures, written into the summary as "window".
     void SetWindowFigures(nlohmann::json figures) { windowFigures_ = std::move(figures); }
+    // The window client's last frame: what it showed where, written as "screen_rects".
+    void SetScreenRects(nlohmann::json rects) { screenRects_ = std::move(rects); }
     // The player's statistics over every run, as stored.
     nlohmann::json StatisticsSummary() const;
     // The franchise's stars and count, and the achievements earned (each track's tiers).
@@ -82,6 +84,7 @@ class GameSession {
     std::unique_ptr<sdk::Sdks::Scope> sdkScope_;
     eng::World world_;
     nlohmann::json windowFigures_;
+    nlohmann::json screenRects_;
     bool quit_ = false;
     bool shutDown_ = false;
     bool releaseNext_ = false;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,21 @@ std::filesystem::path DefaultDataDir(std::string* origin) {
 }
 
 namespace {
+
+// "540x960": two whole numbers of pixels, each within what a window can be.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    const auto rw = std::from_chars(text.data(), text.data() + x, w);
+    const auto rh = std::from_chars(text.data() + x + 1, end, h);
+    if (rw.ec != std::errc() || rw.ptr != text.data() + x || rh.ec != std::errc() || rh.ptr != end)
+        return std::nullopt;
+    constexpr int kMin = 200, kMax = 16384;
+    if (w < kMin || w > kMax || h < kMin || h > kMax) return std::nullopt;
+    return std::pair{w, h};
+}
 
 // Every number on the command line goes through the same rule as scene and script values.
 CLI::Validator number(double lo, double hi, bool whole = false) {
@@ -138,6 +154,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     auto* uiScaleOpt =
         app.add_option("--ui-scale", uiScale, "window client: UI scale (0.5 to 3), for this run")
             ->check(CLI::Range(0.5f, 3.0f));
+    std::string windowSize;
+    auto* windowSizeOpt = app.add_option("--window-size", windowSize,
+                                         "window client: the window's size, for this run")
+                              ->type_name("WxH");
     app.footer(
         "Script lines (T is seconds since launch; # starts a comment):\n"
         "  T tap PATH          press the pointer on the object's collider, release next frame\n"
@@ -191,6 +211,15 @@ ParseResult ParseOptions(int argc, char** argv) {
         if (!std::isfinite(uiScale))
             return {std::nullopt, 2, "slicework: --ui-scale: expected a number from 0.5 to 3\n"};
         o.uiScale = uiScale;
+    }
+    if (windowSizeOpt->count() > 0) {
+        const auto size = ParseWindowSize(windowSize);
+        if (!size) {
+            return {std::nullopt, 2,
+                    "slicework: --window-size: '" + windowSize +
+                        "' is not WIDTHxHEIGHT in pixels, each from 200 to 16384\n"};
+        }
+        o.windowSize = size;
     }
     if (dataDirOpt->count() > 0) {
         std::error_code ec;

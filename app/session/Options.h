@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The longest run --seconds asks for: a year of game time.
 constexpr double kMaxSeconds = 365.0 * 24 * 3600;
@@ -30,6 +31,8 @@ struct Options {
     // Window settings for this run only; unset: the stored settings.
     std::optional<bool> fullscreen;
     std::optional<float> uiScale;
+    // The window's size in pixels for this run; it also opens in a window unless --fullscreen.
+    std::optional<std::pair<int, int>> windowSize;
 };
 
 struct ParseResult {

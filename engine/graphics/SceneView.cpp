@@ -18,9 +18,7 @@
 namespace eng {
 namespace {
 
-// Labels that follow objects keep their centre this far inside the screen's edges (shares).
-constexpr glm::vec2 kWorldLabelMin{0.12f, 0.04f};
-constexpr glm::vec2 kWorldLabelMax{0.88f, 0.92f};
+// Labels that follow objects are drawn while their centre is this near the screen (shares).
 constexpr float kWorldLabelSlack = 0.1f;
 
 }  // namespace
@@ -68,27 +66,32 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                     const glm::vec3 p =
                         camera->WorldToScreenPoint(o->transform().position(), screenSize);
                     const glm::vec2 at = glm::vec2(p) / screenSize;
-                    // Behind the view or well off it: not drawn. Near an edge: kept on screen.
+                    // Behind the view or well off it: not drawn. Near an edge it stays with its
+                    // object (a price pulled on screen would sit under another badge).
                     if (p.z <= 0.0f || at.x < -kWorldLabelSlack || at.x > 1.0f + kWorldLabelSlack ||
                         at.y < -kWorldLabelSlack || at.y > 1.0f + kWorldLabelSlack) {
                         continue;
                     }
-                    item.screen = glm::clamp(at, kWorldLabelMin, kWorldLabelMax);
+                    item.screen = at;
                 }
                 item.size = l->size;
                 item.color = l->color;
                 item.centred = l->centred;
                 item.worldSpace = l->worldSpace;
+                item.modal = !l->worldSpace && ShownPanelOf(*o);
+                item.source = o.get();
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {
                 glm::vec4 col = b->color;
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
-                out.rects.push_back(RectItem{b->screenMin, b->screenMax, col});
+                out.rects.push_back(RectItem{b->screenMin, b->screenMax, col,
+                                             ShownPanelOf(*o) != nullptr, o.get()});
             } else if (auto* img = dynamic_cast<const Image*>(comp)) {
                 panelShown = panelShown || img->panel;
                 const ScreenRect r = ImageScreenRect(*img);
                 if (r.min == r.max) continue;
-                out.rects.push_back(RectItem{r.min, r.max, img->color});
+                out.rects.push_back(
+                    RectItem{r.min, r.max, img->color, ShownPanelOf(*o) != nullptr, o.get()});
             } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
                 if (sprite->sprite.texture == TextureId::None || !camera) continue;
                 // Turned to face the camera: the unit quad lies in x-z facing +y, its texture's
@@ -105,6 +108,8 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.shape = Shape::Quad;
                 item.color = sprite->sprite.color;
                 item.texture = sprite->sprite.texture;
+                item.onTop = true;
+                item.source = o.get();
                 out.items.push_back(item);
             } else if (!camera) {
                 if (auto* cam = dynamic_cast<const Camera*>(comp)) {
@@ -119,6 +124,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
         }
     }
     // A panel over the factory hides what follows objects behind it.
+    out.modalShown = panelShown;
     if (panelShown) {
         std::erase_if(out.labels, [](const LabelItem& l) { return l.worldSpace; });
     }

@@ -8,6 +8,7 @@ namespace eng {
 
 struct Pointer {
     glm::vec2 position{0.0f};
+    glm::vec2 pressPosition{0.0f};  // where the pointer last went down
     glm::vec2 screenSize{540.0f, 960.0f};
     bool held = false;
     bool pressed = false;   // went down this frame

@@ -43,6 +43,8 @@ struct DrawItem {
     glm::vec2 texScale{1.0f};
     Shape shape = Shape::Box;
     TextureId texture = TextureId::None;
+    bool onTop = false;  // an in-world button or icon: drawn over the 3D scene, never hidden
+    const void* source = nullptr;  // the scene object of an in-world button or icon
 };
 
 struct LabelItem {
@@ -51,13 +53,17 @@ struct LabelItem {
     float size = 0.04f;      // text height as a fraction of the screen height
     glm::vec4 color{1.0f};
     bool centred = true;
-    bool worldSpace = false;  // follows an object: drawn under the screen panels
+    bool worldSpace = false;       // follows an object: drawn under the screen panels
+    bool modal = false;            // part of a shown panel: drawn over everything else
+    const void* source = nullptr;  // the scene object it shows, for the summary's rectangles
 };
 
 // A screen-space filled rectangle (UI images, progress bars), drawn under the labels.
 struct RectItem {
     glm::vec2 min{0.0f}, max{0.0f};  // normalised, origin bottom left
     glm::vec4 color{1.0f};
+    bool modal = false;  // part of a shown panel: drawn over a dimmed screen
+    const void* source = nullptr;
 };
 
 struct CameraView {
@@ -75,11 +81,14 @@ struct RenderList {
     std::vector<DrawItem> items;
     std::vector<RectItem> rects;
     std::vector<LabelItem> labels;
+    // A panel is shown: what is not part of it is dimmed and drawn beneath it.
+    bool modalShown = false;
 
     void clear() {
         items.clear();
         rects.clear();
         labels.clear();
+        modalShown = false;
     }
 };
 

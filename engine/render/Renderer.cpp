@@ -347,6 +347,7 @@ constexpr int kBatchShift = 49;
 void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, float pixelsPerUnit) {
     opaque_.clear();
     blended_.clear();
+    onTop_.clear();
     itemLooks_.resize(list.items.size());
     const std::array<glm::vec4, 6> planes = frustumPlanes(viewProj);
     const glm::vec3 forward = list.camera.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
@@ -373,7 +374,9 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
                                     static_cast<std::uint32_t>(item.shape) << 3 | detail << 1 |
                                     (det < 0.0f ? 1u : 0u);
         itemLooks_[i] = looks;
-        if (blends(item)) {
+        if (item.onTop) {
+            onTop_.emplace_back(depth, i);
+        } else if (blends(item)) {
             blended_.emplace_back(depth, i);
         } else {
             const float near = std::clamp(depth / farPlane, 0.0f, 1.0f);
@@ -385,10 +388,13 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
     // Blended ones farthest first, batched only where neighbours in that order look alike.
     std::sort(blended_.begin(), blended_.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(onTop_.begin(), onTop_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
 
     instances_.clear();
     for (std::uint64_t k : opaque_) addInstance(list.items[static_cast<std::uint32_t>(k)]);
     for (const auto& b : blended_) addInstance(list.items[b.second]);
+    for (const auto& b : onTop_) addInstance(list.items[b.second]);
     stats_.items = static_cast<int>(instances_.size());
 
     glBindVertexArray(vao_);
@@ -443,6 +449,25 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    }
+    if (!onTop_.empty()) {
+        // Over everything drawn so far, nearest last.
+        cullFaces_ = false;
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        useProgram(programs_[1], viewProj, light, list.camera.position);
+        const std::size_t first = opaque_.size() + blended_.size();
+        for (std::size_t i = 0; i < onTop_.size();) {
+            const std::uint32_t looks = itemLooks_[onTop_[i].second];
+            std::size_t j = i + 1;
+            while (j < onTop_.size() && itemLooks_[onTop_[j].second] == looks) ++j;
+            drawBatch(looks, first + i, j - i);
+            i = j;
+        }
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -537,18 +562,39 @@ void Renderer::drawOverlay(const RenderList& list) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
-    // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts.
+    auto rect = [&](const RectItem& r) {
+        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
+                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
+                          toImGui(r.color));
+    };
+    // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
+    // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
     for (const LabelItem& label : list.labels) {
         if (label.worldSpace) drawLabel(dl, font, display, label);
     }
     for (const RectItem& r : list.rects) {
-        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
-                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
-                          toImGui(r.color));
+        if (!r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (!label.worldSpace) drawLabel(dl, font, display, label);
+        if (!label.worldSpace && !label.modal) drawLabel(dl, font, display, label);
     }
+    if (!list.modalShown) return;
+    dl->AddRectFilled(ImVec2(0.0f, 0.0f), display, toImGui({0.0f, 0.0f, 0.0f, 0.45f}));
+    for (const RectItem& r : list.rects) {
+        if (r.modal) rect(r);
+    }
+    for (const LabelItem& label : list.labels) {
+        if (label.modal) drawLabel(dl, font, display, label);
+    }
+}
+
+glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
+    ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
+    const float px = label.size * heightPx;
+    if (!font || label.text.empty() || px < 1.0f) return glm::vec2(0.0f);
+    const ImVec2 e = font->CalcTextSizeA(px, FLT_MAX, 0.0f, label.text.data(),
+                                         label.text.data() + label.text.size());
+    return {e.x, e.y};
 }
 
 void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label) {

@@ -56,6 +56,9 @@ class Renderer {
 
     void draw(const RenderList& list, int widthPx, int heightPx);
     const RenderStats& stats() const { return stats_; }
+    // A label's text in pixels, as drawLabel draws it on a display heightPx high (needs the UI's
+    // context, between frames or in one).
+    glm::vec2 labelExtent(const LabelItem& label, float heightPx) const;
     // The driver rasterises on the CPU (known from the first draw with 3D items on).
     bool softwareDriver() const { return software_; }
 
@@ -120,6 +123,7 @@ class Renderer {
     std::vector<std::uint64_t> opaque_;                     // sort keys (drawItems)
     std::vector<std::uint32_t> itemLooks_;                  // by item index
     std::vector<std::pair<float, std::uint32_t>> blended_;  // view depth, item index
+    std::vector<std::pair<float, std::uint32_t>> onTop_;    // view depth, item index
     std::vector<Instance> instances_;                       // opaque ones first, as drawn
     std::vector<std::uint8_t> pixels_;
 };

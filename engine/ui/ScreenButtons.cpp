@@ -2,6 +2,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScreenHit.h"
 
 namespace eng {
 
@@ -9,16 +11,27 @@ Button* PressScreenButtons(World& world) {
     const Pointer& p = world.pointer();
     if (!p.released || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) return nullptr;
     const glm::vec2 at = p.position / p.screenSize;
+    const glm::vec2 from = p.pressPosition / p.screenSize;
+    // While a panel is shown only its own buttons answer; nothing beneath it takes the press.
+    bool panelShown = false;
+    for (const auto& o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (const Image* img = o->GetComponent<Image>(); img && img->panel && img->enabled()) {
+            panelShown = true;
+            break;
+        }
+    }
     Button* hit = nullptr;
     for (const auto& o : world.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
             auto* b = dynamic_cast<Button*>(c.get());
             if (!b || !b->enabled()) continue;
-            if (at.x >= b->screenMin.x && at.x <= b->screenMax.x && at.y >= b->screenMin.y &&
-                at.y <= b->screenMax.y) {
-                hit = b;
-            }
+            // Pressed and released on it: a button flying in under a held pointer is not clicked.
+            const ScreenRect r{b->screenMin, b->screenMax};
+            if (!r.contains(at) || !r.contains(from)) continue;
+            if (panelShown && !ShownPanelOf(*o)) continue;
+            hit = b;
         }
     }
     if (hit && !hit->Press()) return nullptr;

@@ -18,6 +18,15 @@ ScreenRect ImageScreenRect(const Image& image) {
     return ScreenRect{min, {min.x + 2.0f * half.x * fill, centre.y + half.y}};
 }
 
+const GameObject* ShownPanelOf(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        const GameObject& g = t->gameObject();
+        const Image* img = g.GetComponent<Image>();
+        if (img && img->panel && img->enabled() && g.activeInHierarchy()) return &g;
+    }
+    return nullptr;
+}
+
 bool PointerOverScreenUi(const World& world) {
     const Pointer& p = const_cast<World&>(world).pointer();
     if (p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) return false;

@@ -7,6 +7,7 @@ namespace eng {
 
 class World;
 class Image;
+class GameObject;
 
 struct ScreenRect {
     glm::vec2 min{0.0f}, max{0.0f};
@@ -18,6 +19,10 @@ struct ScreenRect {
 // The part of the screen an Image covers, its fill amount applied (Image.h). Empty (min = max)
 // when nothing of it shows.
 ScreenRect ImageScreenRect(const Image& image);
+
+// The shown panel (an active, enabled Image with `panel` set) that `o` is or lies inside, or
+// null. Whatever lies in a shown panel is drawn over the rest and alone takes presses.
+const GameObject* ShownPanelOf(const GameObject& o);
 
 // True when the pointer is over an active, enabled screen Button or Image, or anywhere while a
 // panel (Image::panel) is shown.

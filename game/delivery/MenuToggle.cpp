@@ -1,5 +1,7 @@
 #include "game/delivery/MenuToggle.h"
 
+#include <utility>
+
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenHit.h"
@@ -12,13 +14,12 @@ void MenuToggle::Start() {
 }
 
 void MenuToggle::Update() {
+    if (std::exchange(justOpened_, false)) return;
     const eng::Pointer& p = world().pointer();
     if (!p.released || !menu->activeSelf() || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) {
         return;
     }
     const glm::vec2 at = p.position / p.screenSize;
-    // The toggle button closes it by itself.
-    if (eng::ScreenRect{button->screenMin, button->screenMax}.contains(at)) return;
     const eng::Image* panel = menu->GetComponent<eng::Image>();
     if (!panel) return;
     if (!eng::ImageScreenRect(*panel).contains(at)) Close();
@@ -35,6 +36,7 @@ void MenuToggle::Toggle() {
 void MenuToggle::Open() {
     if (menu->activeSelf()) return;
     menu->SetActive(true);
+    justOpened_ = true;
     opened.Invoke();
 }
 

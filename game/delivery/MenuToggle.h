@@ -20,4 +20,8 @@ class MenuToggle : public eng::Component {
     void Toggle();
     void Open();
     void Close();
+
+  private:
+    // The release that opened it is not one outside it.
+    bool justOpened_ = false;
 };

@@ -2,12 +2,14 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/economy/Achievements.h"
+#include "game/economy/BadgeLayout.h"
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/Franchise.h"
 #include "game/economy/Level.h"
 #include "game/economy/LevelManager.h"
+#include "game/economy/LineSign.h"
 #include "game/economy/LoadingBar.h"
 #include "game/economy/MoneyDisplay.h"
 #include "game/economy/OnBoarding.h"
@@ -100,6 +102,12 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
     r.add<LevelManager>("LevelManager")
         .method("press_To_Restart_Level", &LevelManager::press_To_Restart_Level)
         .method("press_To_Next_Level", &LevelManager::press_To_Next_Level);
+    r.add<BadgeLayout>("BadgeLayout");
+    r.add<LineSign>("LineSign")
+        .field("line", &LineSign::line)
+        .field("unlockButton", &LineSign::unlockButton)
+        .field("text", &LineSign::text)
+        .field("number", &LineSign::number);
     r.add<MoneyDisplay>("MoneyDisplay").field("moneySprite", &MoneyDisplay::moneySprite);
     r.add<CoinAnimation>("CoinAnimation")
         .field("totalCoinsText", &CoinAnimation::totalCoinsText)

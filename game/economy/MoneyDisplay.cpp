@@ -16,9 +16,7 @@ void MoneyDisplay::MoveTowardsPosition(glm::vec3 staringPosition, glm::vec3 endi
     notPlaying = false;
     sprite.transform().setPosition(staringPosition);
     sprite.transform().setRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
-    label->text.clear();
-    label->text.push_back('$');
-    AppendNumber(label->text, money);
+    FormatMoney(money, MoneyVariant::Counter, label->text);
     sprite.SetActive(true);
     world()
         .tweens()

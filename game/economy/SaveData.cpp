@@ -202,7 +202,8 @@ void SaveData::restoreMachine(const MachineSaver& saver) {
         if (updateButton) {
             updateButton->counter = L - V + 3;
             updateButton->updateText();
-            updateButton->gameObject().SetActive(V != 1);
+            // At the fastest it shows as bought out.
+            updateButton->gameObject().SetActive(true);
         }
         if (station) station->SkipPizzas(V);
         machine.SetActive(true);

@@ -12,6 +12,10 @@ void UpdateAssemblyButton::Start() {
     ApplyAssemblyLineStartingPrice();
 }
 
+void UpdateAssemblyButton::Update() {
+    ChangeButtonState();
+}
+
 void UpdateAssemblyButton::updateText() {
     if (counter == priceCount()) {
         text->text = "MAX";

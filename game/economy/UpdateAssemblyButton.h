@@ -1,7 +1,7 @@
 #pragma once
 // An in-world line upgrade button: each level bought raises the line's speed level, which is
-// stored; after the second level it goes. Its look and label change only at its start and after
-// a tap, never with the balance in between.
+// stored; after the second level it goes. Its look follows the balance every frame, so it shows
+// affordable exactly when a tap would buy.
 // - `priceToUpdate` is a figure the line's economy publishes; the button neither shows nor
 //   charges it: it charges its own `Price` list.
 #include <cstdint>
@@ -28,6 +28,7 @@ class UpdateAssemblyButton : public eng::Component {
     Assemblies _Assemblies = Assemblies::Assembly1;
 
     void Start() override;
+    void Update() override;
     void isPressed();
     void updateText();
 

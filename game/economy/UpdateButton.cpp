@@ -6,6 +6,8 @@
 #include "game/economy/SaveData.h"
 #include "game/economy/VideoPurchase.h"
 #include "game/presentation/SoundManager.h"
+#include "game/production/IInteractable.h"
+#include "game/production/UpdateMachine.h"
 #include "game/services/MornvaleSDKManager.h"
 
 namespace {
@@ -50,9 +52,17 @@ void UpdateButton::ChangeUpdateValue(int _counter) {
     updateText();
 }
 
+bool UpdateButton::atFastest() const {
+    const UpdateMachine* machine = _machine.tryGet();
+    const IInteractable* station = machine ? machine->GetComponent<IInteractable>() : nullptr;
+    return station && station->getPizzaSkip() <= 1;
+}
+
 void UpdateButton::ChangeButtonState() {
     ButtonUpdateState state;
-    if (counter == priceCount()) {
+    // A machine serving every pizza stays shown, as bought out, until a line speed level makes
+    // room for another step.
+    if (counter == priceCount() || atFastest()) {
         state = ButtonUpdateState::Max;
         shown_.counter = -1;
         text->text = kMax;
@@ -97,7 +107,7 @@ eng::Routine UpdateButton::pressRoutine() {
 }
 
 void UpdateButton::ApplyPrice() {
-    if (counter == priceCount()) return;
+    if (counter == priceCount() || atFastest()) return;
     const float price = Price.at(static_cast<std::size_t>(counter));
     const float balance = CoinManager::instance->GetTotalCoins();
     if (unlockWithVideo && balance < price) {
@@ -108,7 +118,7 @@ void UpdateButton::ApplyPrice() {
     CoinManager::instance->SubtractCoin(price);
     ++counter;
     updateText();
-    if (!_machine->UpdateMachineSpeed()) gameObject().SetActive(false);
+    _machine->UpdateMachineSpeed();
 }
 
 void UpdateButton::askForVideo() {
@@ -122,7 +132,7 @@ void UpdateButton::askForVideo() {
 void UpdateButton::videoClosed() {
     videoAsked_ = false;
     // Bought to the end while the video ran: nothing left to grant.
-    if (counter >= priceCount() || !gameObject().activeInHierarchy()) return;
+    if (counter >= priceCount() || atFastest() || !gameObject().activeInHierarchy()) return;
     WatchVideoSuccess();
 }
 
@@ -132,8 +142,7 @@ void UpdateButton::noVideo() {
 
 void UpdateButton::WatchVideoSuccess() {
     MornvaleSDKManager::_instance->UnlockVideoGranted();
-    const bool r = _machine->UpdateMachineSpeed();
+    _machine->UpdateMachineSpeed();
     ++counter;
     updateText();
-    if (!r) gameObject().SetActive(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An in-world machine upgrade button: each level bought lowers its machine's pizza-skip by one,
-// walking a list of prices, until the machine serves every pizza and the button goes.
+// walking a list of prices, until the machine serves every pizza: it then shows as bought out
+// ("MAX") until a line speed level slows the machine a step and another price shows.
 // - `counter` is the index of the next price; the restore pass sets it before the first frame,
 //   and the start clamps it into the list when the machine has a stored value.
 // - The look and label follow the balance every frame. Too dear with the video option on, the
@@ -45,6 +46,7 @@ class UpdateButton : public eng::Component {
     void updateText();
 
   private:
+    bool atFastest() const;
     int priceCount() const { return static_cast<int>(Price.size()); }
     void ChangeButtonState();
     void UpdateButtonState(ButtonUpdateState state);

@@ -35,7 +35,9 @@ void PauseMenu::Update() {
     }
     const eng::Pointer& p = world().pointer();
     if (!p.released || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f || !open()) return;
-    if (switchedFrame_ == world().time().frameCount) return;
+    // Screen buttons are pressed before the frame's step counts it: a switch in the frame before
+    // came from this same release.
+    if (world().time().frameCount - switchedFrame_ <= 1) return;
     const glm::vec2 at = p.position / p.screenSize;
     // The menu button closes it by itself.
     if (openButton && eng::ScreenRect{openButton->screenMin, openButton->screenMax}.contains(at))
@@ -51,7 +53,7 @@ void PauseMenu::Update() {
 
 void PauseMenu::OnDestroy() {
     // A scene loaded behind a paused menu must not start frozen.
-    if (paused_) world().time().timeScale = 1.0;
+    if (factoryPaused()) world().time().timeScale = 1.0;
 }
 
 bool PauseMenu::open() const {
@@ -71,6 +73,7 @@ void PauseMenu::showOnly(eng::GameObject* shown) {
 void PauseMenu::Escape() {
     if (!open()) {
         showOnly(menu.get());
+        applyPause();
     } else if (menu->activeSelf()) {
         Resume();
     } else {
@@ -79,15 +82,17 @@ void PauseMenu::Escape() {
 }
 
 void PauseMenu::Toggle() {
-    if (open())
+    if (open()) {
         Resume();
-    else
-        showOnly(menu.get());
+        return;
+    }
+    showOnly(menu.get());
+    applyPause();
 }
 
 void PauseMenu::Resume() {
     showOnly(nullptr);
-    setPaused(false);
+    applyPause();
 }
 
 void PauseMenu::TogglePause() {
@@ -96,9 +101,13 @@ void PauseMenu::TogglePause() {
 
 void PauseMenu::setPaused(bool paused) {
     paused_ = paused;
-    world().time().timeScale = paused ? 0.0 : 1.0;
+    applyPause();
+}
+
+void PauseMenu::applyPause() {
+    world().time().timeScale = factoryPaused() ? 0.0 : 1.0;
     if (eng::Label* label = pauseButton->label())
-        label->text.assign(paused ? "Factory: paused" : "Factory: running");
+        label->text.assign(paused_ ? "Factory: paused" : "Factory: running");
 }
 
 void PauseMenu::ShowSettings() {

@@ -2,7 +2,8 @@
 // The pause menu (Esc in the window, or its on-screen button): Resume, Settings, Statistics,
 // Achievements, Open a franchise, Quit, and a switch that pauses the factory. The factory keeps
 // running behind the menu unless that switch is on; closing the menu (Resume, Esc again, the
-// button) always lets it run again.
+// button) always lets it run again, and the switch stays as the player left it, so the next
+// opening pauses again.
 // - Settings, Statistics, Achievements and the franchise show their panel in place of the menu;
 //   a panel's back button (or Esc) returns to the menu. The franchise entry answers only once all
 //   four lines run.
@@ -56,15 +57,17 @@ class PauseMenu : public eng::Component {
     void Quit();
 
     bool open() const;
-    bool factoryPaused() const { return paused_; }
+    // The factory stands still now: the menu open with the switch on.
+    bool factoryPaused() const { return paused_ && open(); }
 
   private:
     void setPaused(bool paused);
+    void applyPause();
     void showOnly(eng::GameObject* shown);
     std::array<const eng::Ref<eng::GameObject>*, 5> panels() const {
         return {&menu, &settingsPanel, &statisticsPanel, &achievementsPanel, &franchisePanel};
     }
-    bool paused_ = false;
-    // A button of the menu that switched panels this frame was pressed inside the old one.
+    bool paused_ = false;  // the switch
+    // A button of the menu that switched panels with this release was pressed inside the old one.
     std::int64_t switchedFrame_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -43,6 +44,24 @@ void FormatShortTime(ClockTime t, std::string& out) {
     char buf[8];
     const auto r = fmt::format_to_n(buf, sizeof buf, "{:02}:{:02}", tm.tm_hour, tm.tm_min);
     out.assign(buf, r.size);
+}
+
+void FormatAwayTime(int minutes, std::string& out) {
+    out.clear();
+    const int m = std::max(minutes, 0);
+    const int days = m / 1440, hours = m / 60 % 24, mins = m % 60;
+    const auto part = [&](int value, const char* unit) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(value);
+        out += unit;
+    };
+    if (days > 0) {
+        part(days, " d");
+        if (hours > 0) part(hours, " h");
+        return;
+    }
+    if (hours > 0) part(hours, " h");
+    if (mins > 0 || hours == 0) part(mins, " min");
 }
 
 std::optional<int> ParseShortTime(std::string_view text) {

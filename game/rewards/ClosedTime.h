@@ -23,6 +23,10 @@ std::optional<int> ParseShortTime(std::string_view text);
 void FormatTimestamp(ClockTime t, std::string& out);
 std::optional<ClockTime> ParseTimestamp(std::string_view text);
 
+// A span of minutes as a player reads it: "45 min", "2 h 15 min", "3 d 4 h" (into out, its
+// capacity reused).
+void FormatAwayTime(int minutes, std::string& out);
+
 struct ClosedTime {
     bool known = false;
     int minutes = 0;         // whole minutes, uncapped; 0 while unknown

@@ -12,6 +12,7 @@
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/MoneyFormat.h"
 #include "game/rewards/AdNotAvailableText.h"
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/FlyingActivator.h"
@@ -31,8 +32,8 @@ void MovingRewardController::OnEnable() {
     const Delivered* hub = Delivered::instance.tryGet();
     const int lines = hub ? hub->PizzaAssemblyLinesCount : 0;
     reward = RewardFor(v, lines);
-    std::string text("$");
-    text += std::to_string(reward);
+    std::string text;
+    FormatMoney(static_cast<float>(reward), MoneyVariant::Counter, text);
     rewardTxt->text = text;
     if (eng::Label* plain = reward_text.tryGet()) plain->text = text;
     button->gameObject().SetActive(true);

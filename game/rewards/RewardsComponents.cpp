@@ -31,6 +31,7 @@ void RegisterRewardsComponents(eng::ComponentRegistry& r) {
         .field("reward2xText", &TimeGenerator::reward2xText)
         .field("reward2xText_Text", &TimeGenerator::reward2xText_Text)
         .field("timerClock", &TimeGenerator::timerClock)
+        .field("awayText", &TimeGenerator::awayText)
         .field("adNotAvailable", &TimeGenerator::adNotAvailable)
         .field("coinAnimation", &TimeGenerator::coinAnimation)
         .field("maxTime", &TimeGenerator::maxTime)

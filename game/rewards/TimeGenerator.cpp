@@ -84,6 +84,7 @@ void TimeGenerator::ComputeReward() {
     m = realMinutes(m);
     if (m < 1) return;
     m = std::min(m, kMaxMinutes);
+    if (awayText) writeAwayText(closed.minutes, m);
     offeredMinutes_ = m;
     reward = static_cast<float>(m) * CoinManager::instance->revenuePerSec;
     if (reward <= 0.0f) reward = kRewardWithoutRevenue;
@@ -96,6 +97,17 @@ void TimeGenerator::ComputeReward() {
     RestartGameRewardScreen->gameObject().SetActive(true);
     eng::Log::info("Closed-time reward: {} minutes closed, {} coins offered", m, reward);
     _event.Invoke();
+}
+
+void TimeGenerator::writeAwayText(int closedMinutes, int paidMinutes) {
+    std::string span;
+    FormatAwayTime(closedMinutes, span);
+    std::string& text = awayText->text;
+    text = "You were away for " + span;
+    if (paidMinutes < closedMinutes) {
+        FormatAwayTime(paidMinutes, span);
+        text += "; paid for the first " + span;
+    }
 }
 
 void TimeGenerator::SetGameRestartTime() {
@@ -123,9 +135,11 @@ void TimeGenerator::SetGameClosingTime() {
 }
 
 void TimeGenerator::SetRewardAnd2xRewardText(float value) {
+    // Both amounts carry the currency sign, as every amount on screen does.
     std::string single("$");
     single += ConvertFloatintoStrinng(value);
-    const std::string twice = ConvertFloatintoStrinng(value + value);
+    std::string twice("$");
+    twice += ConvertFloatintoStrinng(value + value);
     rewardText->text = single;
     rewardText_Text->text = single;
     reward2xText->text = twice;

@@ -47,6 +47,8 @@ class TimeGenerator : public eng::Component {
     eng::Ref<eng::Label> reward2xText;
     eng::Ref<eng::Label> reward2xText_Text;
     eng::Ref<eng::Label> timerClock;
+    // Says how long the game was closed and how much of it is paid for.
+    eng::Ref<eng::Label> awayText;
     eng::Ref<AdNotAvailableText> adNotAvailable;
     eng::Ref<CoinAnimation> coinAnimation;
     float currentTime = 0.0f;
@@ -75,6 +77,7 @@ class TimeGenerator : public eng::Component {
     double paidSeconds() const { return paidSeconds_; }
 
   private:
+    void writeAwayText(int closedMinutes, int paidMinutes);
     void SetGameClosingTime();
     void SetGameRestartTime();
     eng::Routine waitAndStartgame();

@@ -177,14 +177,32 @@ TEST_F(DesktopRun, QuitInThePauseMenuEndsTheRunAndSaves) {
 
 TEST_F(DesktopRun, TheFactoryRunsBehindTheMenuUnlessPaused) {
     unlockLine(1);
-    // Open for ten seconds, then paused for ten, then closed: twenty of thirty seconds played.
+    // Open for ten seconds, then paused for ten, then closed for three, then open again with the
+    // switch as it was left, paused for the last two: eighteen of thirty seconds played.
     const nlohmann::json s = summary("--seconds 30 --script " + script(R"(5 click Menus/MenuButton
 15 click Menus/PauseMenu/Pause
 25 click Menus/PauseMenu/Resume
+28 click Menus/MenuButton
 )"));
-    EXPECT_NEAR(s["game_seconds"].get<double>(), 20.0, 0.05);
-    EXPECT_EQ(s["labels"]["Menus/PauseMenu/Pause/Label"], "Factory: running");
-    EXPECT_EQ(s["buttons"]["Menus/PauseMenu/Resume"]["active"], false);
+    EXPECT_NEAR(s["game_seconds"].get<double>(), 18.0, 0.05);
+    EXPECT_EQ(s["labels"]["Menus/PauseMenu/Pause/Label"], "Factory: paused");
+    EXPECT_EQ(s["buttons"]["Menus/PauseMenu/Resume"]["active"], true);
+}
+
+// A real tap on a panel's Back button (below the smaller menu's edge) steps back to the menu,
+// as Esc does, instead of counting as a press outside it.
+TEST_F(DesktopRun, BackOnAPanelStepsBackToTheMenu) {
+    // Each Back's middle in pixels of the 540 x 960 screen (Settings has more rows).
+    const std::pair<const char*, int> backs[] = {{"Settings", 845}, {"Statistics", 768}};
+    for (const auto& [panel, y] : backs) {
+        SCOPED_TRACE(panel);
+        const nlohmann::json s =
+            summary("--seconds 4 --script " +
+                    script(std::string("2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/") +
+                           panel + "\n3 tap-screen 270 " + std::to_string(y) + "\n"));
+        EXPECT_EQ(s["buttons"]["Menus/PauseMenu/Resume"]["active"], true);
+        EXPECT_EQ(s["buttons"][std::string("Menus/") + panel + "Panel/Back"]["active"], false);
+    }
 }
 
 TEST_F(DesktopRun, ResetProgressAsksFirstAndKeepsSettingsAndStatistics) {

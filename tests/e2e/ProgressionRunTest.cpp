@@ -75,14 +75,17 @@ TEST_F(ProgressionRun, ACompleteLineOffersTheNextAndItsUnlockSwitchesItOn) {
 TEST_F(ProgressionRun, EveryUnlockOfTheFourLinesIsReachable) {
     storeBalance(1e12f);
     std::string taps = "0 ads off\n";
+    // Taps 0.6 s apart: the next badge shows a moment after an unlock and, when it steps into
+    // the spot just pressed, ignores a tap there for 0.3 s, as a player's double tap must not
+    // buy the next station too.
     double t = 1.0;
     for (int n = 1; n <= 4; ++n) {
         const std::string line = "Factory/Assembly" + std::to_string(n);
         if (n > 1)
-            taps += std::to_string(t += 0.1) + " tap Factory/LineUnlocks/Assembly" +
+            taps += std::to_string(t += 0.6) + " tap Factory/LineUnlocks/Assembly" +
                     std::to_string(n) + "\n";
         for (const char* m : {"Dough", "Roller", "Press", "Sauce", "Topping", "Oven", "Table"}) {
-            taps += std::to_string(t += 0.1) + " tap " + line + "/Buttons/" + m + "Unlock\n";
+            taps += std::to_string(t += 0.6) + " tap " + line + "/Buttons/" + m + "Unlock\n";
         }
     }
     const nlohmann::json s =

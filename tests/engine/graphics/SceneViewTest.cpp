@@ -55,7 +55,7 @@ TEST(SceneViewTest, AnImageFillsFromTheLeft) {
 
 // Labels that follow objects: kept on screen near an edge, dropped when far off or behind the
 // view, and hidden while a panel is shown.
-TEST(SceneViewTest, LabelsThatFollowObjectsStayOnScreen) {
+TEST(SceneViewTest, LabelsThatFollowObjectsStayWithThemNearTheEdge) {
     eng::World world;
     eng::GameObject& cam = world.CreateObject("Camera");
     cam.AddComponent<eng::Camera>();  // at the origin, looking along -z, 60 degrees
@@ -75,8 +75,9 @@ TEST(SceneViewTest, LabelsThatFollowObjectsStayOnScreen) {
     const float edge = std::tan(glm::radians(30.0f)) * 10.0f;  // half the view's height at 10
     for (const Case c :
          {Case{"in view", {0, 0, -10}, true, {0.5f, 0.5f}},
-          Case{"just off the top", {0, edge * 1.1f, -10}, true, {0.5f, 0.92f}},
-          Case{"just off the left", {-edge * 0.5625f * 1.1f, 0, -10}, true, {0.12f, 0.5f}},
+          Case{"near the top", {0, edge * 0.9f, -10}, true, {0.5f, 0.95f}},
+          Case{"just off the top", {0, edge * 1.1f, -10}, true, {0.5f, 1.05f}},
+          Case{"just off the left", {-edge * 0.5625f * 1.1f, 0, -10}, true, {-0.05f, 0.5f}},
           Case{"far off the side", {-edge * 3, 0, -10}, false, {}},
           Case{"behind the view", {0, 0, 10}, false, {}}}) {
         tag.transform().setLocalPosition(c.at);

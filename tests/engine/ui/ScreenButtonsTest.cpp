@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -25,11 +27,13 @@ class ScreenButtonsTest : public ::testing::Test {
         b.AddListener(eng::Callback::member<&Clicks::Count>(&to));
         return b;
     }
-    void release(glm::vec2 px) {
+    // A release at px of a press made at `from` (a tap when left out).
+    void release(glm::vec2 px, std::optional<glm::vec2> from = std::nullopt) {
         eng::Pointer& p = world.pointer();
         p.beginFrame();
         p.screenSize = {100, 200};
         p.position = px;
+        p.pressPosition = from.value_or(px);
         p.released = true;
     }
     eng::World world;
@@ -59,6 +63,36 @@ TEST_F(ScreenButtonsTest, HiddenButtonsAndMereHoldsPressNothing) {
     world.pointer().held = true;
     EXPECT_EQ(eng::PressScreenButtons(world), nullptr);
     EXPECT_EQ(under.n, 0);
+}
+
+TEST_F(ScreenButtonsTest, OnlyAPressThatBeganOnTheButtonClicksIt) {
+    button("Booster", {0.4f, 0.4f}, {0.6f, 0.6f}, over);
+    release({50, 100}, glm::vec2{10, 10});  // it flew in under a held pointer
+    EXPECT_EQ(eng::PressScreenButtons(world), nullptr);
+    release({50, 100}, glm::vec2{52, 98});  // a small slip inside it still counts
+    EXPECT_NE(eng::PressScreenButtons(world), nullptr);
+    EXPECT_EQ(over.n, 1);
+}
+
+TEST_F(ScreenButtonsTest, AShownPanelAloneTakesPresses) {
+    eng::GameObject& menu = world.CreateObject("Menu");
+    menu.transform().setLocalPosition({270.0f, 480.0f, 0.0f});
+    auto& panel = menu.AddComponent<eng::Image>();
+    panel.size = {300.0f, 300.0f};
+    panel.panel = true;
+    eng::Button& inside = button("Inside", {0.45f, 0.45f}, {0.55f, 0.55f}, under);
+    inside.transform().SetParent(&menu.transform());
+    // A HUD button drawn after the panel, over the same spot.
+    button("Hud", {0.4f, 0.4f}, {0.6f, 0.6f}, over);
+    release({50, 100});
+    EXPECT_EQ(eng::PressScreenButtons(world), &inside);
+    EXPECT_EQ(over.n, 0);
+    release({42, 82});  // on the HUD button only
+    EXPECT_EQ(eng::PressScreenButtons(world), nullptr);
+    menu.SetActive(false);
+    release({50, 100});
+    eng::PressScreenButtons(world);
+    EXPECT_EQ(over.n, 1);
 }
 
 }  // namespace

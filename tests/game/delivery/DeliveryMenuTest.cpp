@@ -46,7 +46,7 @@ TEST_F(DeliveryMenuTest, TheScreenButtonOpensAndClosesTheMenu) {
 void releaseAt(testsupport::GameWorld& gw, glm::vec2 share) {
     eng::Pointer& p = gw.world().pointer();
     p.beginFrame();
-    p.position = share * p.screenSize;
+    p.position = p.pressPosition = share * p.screenSize;
     p.released = true;
     eng::PressScreenButtons(gw.world());
     gw.steps(1);

@@ -34,14 +34,14 @@ TEST_F(MoneyDisplayTest, OnePopUpAtATimeTheNextAfterItEnded) {
     show(7.5f);
     EXPECT_FALSE(display->notPlaying);
     EXPECT_TRUE(popup->activeSelf());
-    EXPECT_EQ(text(), "$7.5");
+    EXPECT_EQ(text(), "$8");  // whole coins, as the balance shows them
     EXPECT_EQ(popup->transform().position(), kFrom);
     const glm::quat tilt = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
     EXPECT_NEAR(std::abs(glm::dot(popup->transform().rotation(), tilt)), 1.0f, 1e-6f);
 
     gw.steps(10);  // 0.2 s in: dropped
     show(4.0f);
-    EXPECT_EQ(text(), "$7.5");
+    EXPECT_EQ(text(), "$8");  // whole coins, as the balance shows them
     EXPECT_GT(popup->transform().position().y, kFrom.y);
 
     gw.steps(20);  // 0.6 s: the first one has ended

@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {true, false, true, false, true, false, true, false, false, false, false},
                     0,
                     3},
-        RestoreCase{"TwoUpgradesHideTheButton",
+        RestoreCase{"TwoUpgradesShowTheButtonBoughtOut",
                     {{"Assembly1DoughUnlocked", 1}, {"Assembly1Dough", 1}},
-                    {true, false, false, false, true, false, true, false, false, false, false},
+                    {true, false, true, false, true, false, true, false, false, false, false},
                     2,
                     1},
         // After line upgrades only the flag proves an unlock; the counter stays at 2 - 5 + 3.

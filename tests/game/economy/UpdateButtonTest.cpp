@@ -72,12 +72,25 @@ TEST_F(UpgradeTest, TooDearWithoutTheVideoOptionOnlyPlaysTheSound) {
     EXPECT_EQ(skip(), 3);
 }
 
-TEST_F(UpgradeTest, TheButtonGoesWhenTheMachineServesEveryPizza) {
-    unlocked(1000, false, 2);
+TEST_F(UpgradeTest, AMachineServingEveryPizzaShowsMaxUntilALineSpeedLevel) {
+    unlocked(100000, false, 2);
     ASSERT_TRUE(on(kButton));
     button().isPressed();
     EXPECT_EQ(skip(), 1);
-    EXPECT_FALSE(on(kButton));
+    gw.steps(1);
+    ASSERT_TRUE(on(kButton));
+    EXPECT_EQ(label(kButton), "MAX");
+    EXPECT_EQ(look(kButton), TextureId::SpriteMax);
+    const double before = balance();
+    button().isPressed();
+    EXPECT_EQ(skip(), 1);
+    EXPECT_DOUBLE_EQ(balance(), before);
+    // A line speed level slows the line's machines one step: the next price shows again.
+    gw.component<UpdateAssemblyButton>(kLineButton).isPressed();
+    gw.steps(1);
+    EXPECT_EQ(skip(), 2);
+    EXPECT_NE(label(kButton), "MAX");
+    EXPECT_EQ(look(kButton), TextureId::SpriteUpgrade);
 }
 
 TEST_F(UpgradeTest, TwoTapsInTwoFramesBuyTwoLevels) {
@@ -121,6 +134,17 @@ TEST_F(UpgradeTest, TheLineButtonSellsTwoLevels) {
     line.isPressed();
     EXPECT_EQ(gw.prefs().GetInt("Assembly1Speed", 0), 2);
     EXPECT_FALSE(on(kLineButton));
+}
+
+TEST_F(UpgradeTest, TheLineButtonLooksAffordableExactlyWhenATapWouldBuy) {
+    unlocked(500, false);
+    EXPECT_EQ(look(kLineButton), TextureId::SpriteUpgradeOff);
+    CoinManager::instance->AddCoin(500);  // exactly the $1K price
+    gw.steps(1);
+    EXPECT_EQ(look(kLineButton), TextureId::SpriteUpgrade);
+    CoinManager::instance->SubtractCoin(1);
+    gw.steps(1);
+    EXPECT_EQ(look(kLineButton), TextureId::SpriteUpgradeOff);
 }
 
 TEST_F(UpgradeTest, TheLineButtonTappedTooPoorStoresTheLevelUnchanged) {

@@ -134,11 +134,12 @@ TEST_F(BoosterTest, TheShownCashBoosterOffersAndPaysTenMinutesOfRevenuePerLine) 
         int level;
         float doubleReward, touchSpeed;
         int reward;
+        const char* shown;
     } cases[] = {
-        {2, Assemblies::Assembly1, 0, 1.0f, 1.0f, 2400},     // 2 coins a second
-        {3, Assemblies::Assembly2, 0, 2.0f, 2.0f, 18000},    // 10 a second; taps do not count
-        {1, Assemblies::Assembly1, 0, 1.0f, 1.0f, 1200},     // the line count is not fixed
-        {4, Assemblies::Assembly4, 2, 50.0f, 1.0f, 100000},  // 1350 a second: capped
+        {2, Assemblies::Assembly1, 0, 1.0f, 1.0f, 2400, "$2.4K"},  // 2 coins a second
+        {3, Assemblies::Assembly2, 0, 2.0f, 2.0f, 18000, "$18K"},  // 10 a second; taps do not count
+        {1, Assemblies::Assembly1, 0, 1.0f, 1.0f, 1200, "$1.2K"},  // the line count is not fixed
+        {4, Assemblies::Assembly4, 2, 50.0f, 1.0f, 100000, "$100K"},  // 1350 a second: capped
     };
     load(3, 3, 1);
     CoinGenerationSpeed& speed = *CoinGenerationSpeed::Instance;
@@ -155,7 +156,7 @@ TEST_F(BoosterTest, TheShownCashBoosterOffersAndPaysTenMinutesOfRevenuePerLine) 
         manager->boosterCounter = 2;
         ASSERT_EQ(waitForBooster(), "Cash");
         EXPECT_EQ(gw.component<MovingRewardController>("Boosters/Cash").reward, c.reward);
-        EXPECT_EQ(gw.component<eng::Label>("Boosters/Cash/R").text, "$" + std::to_string(c.reward));
+        EXPECT_EQ(gw.component<eng::Label>("Boosters/Cash/R").text, c.shown);
         const double before = ledger().balance();
         tap("Cash");
         watchVideo();

@@ -41,6 +41,20 @@ TEST_F(ClosedTimeTest, ClockTimesAndTimestampsReadBackWhatIsWritten) {
     }
 }
 
+TEST_F(ClosedTimeTest, AwayTimesReadAsAPlayerSaysThem) {
+    struct Case {
+        int minutes;
+        const char* text;
+    };
+    std::string out = "left over";
+    for (const Case c : {Case{0, "0 min"}, Case{1, "1 min"}, Case{59, "59 min"}, Case{60, "1 h"},
+                         Case{135, "2 h 15 min"}, Case{1439, "23 h 59 min"}, Case{1440, "1 d"},
+                         Case{1560, "1 d 2 h"}, Case{1619, "1 d 2 h"}, Case{-5, "0 min"}}) {
+        FormatAwayTime(c.minutes, out);
+        EXPECT_EQ(out, c.text) << c.minutes;
+    }
+}
+
 TEST_F(ClosedTimeTest, MinutesClosed) {
     struct Case {
         const char* name;

@@ -10,13 +10,14 @@ namespace {
 constexpr const char* kScreen = R"(
   {"name":"Offline","components":[{"type":"TimeGenerator","RestartGameRewardScreen":"Screen",
      "rewardText":"Screen/R1","rewardText_Text":"Screen/R2",
-     "reward2xText":"Screen/D1","reward2xText_Text":"Screen/D2","timerClock":"Screen/Clock",
+     "reward2xText":"Screen/D1","reward2xText_Text":"Screen/D2","timerClock":"Screen/Clock","awayText":"Screen/Away",
      "adNotAvailable":"Notice","coinAnimation":"Burst",
      "rewardButton":"Screen/Claim","reward2xButton":"Screen/Double"}]},
   {"name":"Screen","active":false,"components":[{"type":"Image"}],"children":[
      {"name":"R1","components":[{"type":"Label"}]},{"name":"R2","components":[{"type":"Label"}]},
      {"name":"D1","components":[{"type":"Label"}]},{"name":"D2","components":[{"type":"Label"}]},
      {"name":"Clock","components":[{"type":"Label"}]},
+     {"name":"Away","components":[{"type":"Label"}]},
      {"name":"Claim","components":[{"type":"Button"}]},
      {"name":"Double","components":[{"type":"Button"}]}]})";
 
@@ -91,9 +92,23 @@ TEST_F(TimeGeneratorTest, RewardTextsUseTheRewardFormat) {
     ASSERT_TRUE(screenShown());
     EXPECT_EQ(label("Screen/R1"), "$1.2K");
     EXPECT_EQ(label("Screen/R2"), "$1.2K");
-    EXPECT_EQ(label("Screen/D1"), "2.5K");
-    EXPECT_EQ(label("Screen/D2"), "2.5K");
+    EXPECT_EQ(label("Screen/D1"), "$2.5K");
+    EXPECT_EQ(label("Screen/D2"), "$2.5K");
     EXPECT_EQ(generator->timeDifferenceShow, "2026-12-23 09:59:00  2026-12-23 10:00:00  1");
+}
+
+TEST_F(TimeGeneratorTest, TheScreenSaysHowLongTheGameWasClosedAndHowMuchIsPaid) {
+    restartAt("2026-12-23T10:00:00Z", "07:45", "2026-12-23T07:45:00Z");
+    run(0.6);
+    ASSERT_TRUE(screenShown());
+    EXPECT_EQ(label("Screen/Away"), "You were away for 2 h 15 min");
+}
+
+TEST_F(TimeGeneratorTest, AnAbsenceLongerThanThePaidTimeSaysBoth) {
+    restartAt("2026-12-23T10:00:00Z", "08:00", "2026-12-22T08:00:00Z");
+    run(0.6);
+    ASSERT_TRUE(screenShown());
+    EXPECT_EQ(label("Screen/Away"), "You were away for 1 d 2 h; paid for the first 5 h");
 }
 
 TEST_F(TimeGeneratorTest, TheClosingMomentIsRecordedFromTheFirstFrameAndNeverMovesBack) {

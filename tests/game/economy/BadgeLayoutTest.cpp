@@ -1,0 +1,105 @@
+// The in-world buttons of the game scene laid out in each window shape, from a new factory to
+// four full lines: no two badges (with their prices) overlap, none leaves the screen, and the
+// point at the centre of each picks that badge and no other.
+#include "game/economy/BadgeLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "support/GameWorld.h"
+
+namespace {
+
+std::string GameScene() {
+    std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Shape {
+    const char* name;
+    glm::vec2 size;
+    int lines;  // lines with every machine bought
+};
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class BadgeLayoutTest : public ::testing::TestWithParam<Shape> {
+  protected:
+    void unlock(int lines) {
+        static const char* kinds[] = {"Dough",   "Rolling", "Press",     "Sauce",
+                                      "Topping", "Bake",    "PizzaTable"};
+        for (int n = 1; n <= lines; ++n) {
+            const std::string line = "Assembly" + std::to_string(n);
+            for (const char* k : kinds) {
+                gw.prefs().SetInt(line + k, 3);
+                gw.prefs().SetInt(line + k + "Unlocked", 1);
+            }
+            if (n > 1) gw.prefs().SetInt(line + "Unlocked", 1);
+        }
+        gw.prefs().SetFloat("CoinManager", 3e9);
+    }
+    testsupport::GameWorld gw;
+};
+
+TEST_P(BadgeLayoutTest, BadgesKeepApartOnScreenAndEachCentrePicksItsOwn) {
+    const Shape& s = GetParam();
+    unlock(s.lines);
+    gw.world().pointer().screenSize = s.size;
+    gw.load(GameScene());
+    gw.steps(120);  // past the loading of the view
+    const BadgeLayout& layout = gw.component<BadgeLayout>("Factory");
+    const std::size_t n = layout.badgesLaidOut();
+    ASSERT_GT(n, 0u);
+    for (std::size_t i = 0; i < n; ++i) {
+        const BadgeLayout::Box& a = layout.laidOut(i);
+        EXPECT_GE(a.min.x, -0.5f) << i;
+        EXPECT_GE(a.min.y, -0.5f) << i;
+        EXPECT_LE(a.max.x, s.size.x + 0.5f) << i;
+        EXPECT_LE(a.max.y, s.size.y + 0.5f) << i;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            EXPECT_FALSE(a.overlaps(layout.laidOut(j))) << "badges " << i << " and " << j;
+        }
+    }
+    // The pick: a ray through each shown badge's centre meets that badge's collider first.
+    const eng::Camera& cam = *eng::Camera::main(gw.world());
+    int picked = 0;
+    for (const auto& o : gw.world().objects()) {
+        if (!o->activeInHierarchy() || !o->GetComponent<eng::SpriteRenderer>()) continue;
+        const auto* collider = o->GetComponent<eng::Collider>();
+        if (!collider || !collider->enabled()) continue;
+        const glm::vec3 at = cam.WorldToScreenPoint(o->transform().position(), s.size);
+        if (at.z <= 0.0f || at.x < 0 || at.y < 0 || at.x > s.size.x || at.y > s.size.y) continue;
+        const glm::vec3 nearP = cam.ScreenToWorldPoint({glm::vec2(at), cam.nearClip}, s.size);
+        const glm::vec3 farP = cam.ScreenToWorldPoint({glm::vec2(at), cam.farClip}, s.size);
+        const auto hit =
+            gw.world().physics().Raycast(nearP, glm::normalize(farP - nearP), 100000.0f);
+        ASSERT_TRUE(hit) << o->path();
+        EXPECT_EQ(&hit->collider->gameObject(), o.get()) << o->path();
+        ++picked;
+    }
+    EXPECT_GT(picked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BadgeLayoutTest,
+                         ::testing::Values(Shape{"Portrait540New", {540, 960}, 0},
+                                           Shape{"Portrait540Line1", {540, 960}, 1},
+                                           Shape{"Portrait540Full", {540, 960}, 4},
+                                           Shape{"Portrait360Full", {360, 640}, 4},
+                                           Shape{"Landscape1280Full", {1280, 720}, 4},
+                                           Shape{"Landscape900Full", {900, 600}, 4},
+                                           Shape{"Wide1200Full", {1200, 500}, 4},
+                                           Shape{"Landscape1920Full", {1920, 1080}, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The real game in its window, read through the summary's screen rectangles: in each window
+// shape, from a new factory to four full lines, no two in-world badges or their prices overlap
+// and none sticks out of the window; a shown panel holds its own controls and hides the world's
+// labels; the centre of a badge, tapped in the window, buys that badge and nothing else.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/PreferenceStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef SLICEWORK_BINARY
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rect {
+    std::string path, kind;
+    float x = 0, y = 0, w = 0, h = 0;
+    bool modal = false;
+    bool overlaps(const Rect& o) const {
+        constexpr float kSlack = 0.5f;  // shared edges
+        return x < o.x + o.w - kSlack && o.x < x + w - kSlack && y < o.y + o.h - kSlack &&
+               o.y < y + h - kSlack;
+    }
+    bool inside(const Rect& o) const {
+        return x >= o.x - 0.5f && y >= o.y - 0.5f && x + w <= o.x + o.w + 0.5f &&
+               y + h <= o.y + o.h + 0.5f;
+    }
+};
+
+fs::path freshDir() {
+    std::random_device rd;
+    const auto dir = fs::temp_directory_path() / ("slicework-layout-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Every machine of the first `lines` lines bought, with coins for anything.
+void preset(const fs::path& dir, int lines) {
+    eng::PreferenceStore prefs(dir / "prefs.sqlite3");
+    for (int n = 1; n <= lines; ++n) {
+        const std::string line = "Assembly" + std::to_string(n);
+        for (const char* k :
+             {"Dough", "Rolling", "Press", "Sauce", "Topping", "Bake", "PizzaTable"}) {
+            prefs.SetInt(line + k, 3);
+            prefs.SetInt(line + k + "Unlocked", 1);
+        }
+        if (n > 1) prefs.SetInt(line + "Unlocked", 1);
+    }
+    prefs.SetFloat("CoinManager", 3e9f);
+    prefs.Flush();
+}
+
+nlohmann::json run(const fs::path& dir, const std::string& size, const std::string& script,
+                   double seconds) {
+    const auto file = dir / "script.txt";
+    std::ofstream(file) << script;
+    const auto summary = dir / "summary.json";
+    const std::string cmd = std::string(SLICEWORK_BINARY) + " --window-size " + size +
+                            " --seconds " + std::to_string(seconds) + " --data-dir " +
+                            dir.string() + " --script " + file.string() + " --summary " +
+                            summary.string() + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(summary);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::vector<Rect> rects(const nlohmann::json& summary) {
+    std::vector<Rect> out;
+    if (!summary.is_object() || !summary.contains("screen_rects")) return out;
+    for (const auto& e : summary["screen_rects"]) {
+        const auto& r = e["rect"];
+        out.push_back(Rect{e["path"], e["kind"], r[0], r[1], r[2], r[3], e.value("modal", false)});
+    }
+    return out;
+}
+
+bool isBadgePart(const Rect& r) {
+    if (r.path.find("/Buttons/") == std::string::npos) return false;
+    if (r.kind == "badge") return r.path.find("VideoIcon") == std::string::npos;
+    return r.kind == "label" && r.path.ends_with("/Price");
+}
+
+bool within(const std::string& child, const std::string& parent) {
+    return child == parent || child.starts_with(parent + "/");
+}
+
+struct Case {
+    const char* size;
+    int lines;
+};
+
+}  // namespace
+
+TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
+    for (const Case c :
+         {Case{"540x960", 0}, Case{"540x960", 1}, Case{"540x960", 4}, Case{"360x640", 4},
+          Case{"1280x720", 4}, Case{"900x600", 4}, Case{"1200x500", 4}}) {
+        SCOPED_TRACE(std::string(c.size) + ", full lines " + std::to_string(c.lines));
+        const auto dir = freshDir();
+        preset(dir, c.lines);
+        const auto all = rects(run(dir, c.size, "", 3.0));
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(c.size, "%dx%d", &w, &h), 2);
+        const Rect screen{"", "", 0, 0, float(w), float(h)};
+        std::vector<Rect> badges;
+        for (const Rect& r : all)
+            if (isBadgePart(r) && r.overlaps(screen)) badges.push_back(r);
+        ASSERT_GE(badges.size(), 2u);
+        for (std::size_t i = 0; i < badges.size(); ++i) {
+            EXPECT_TRUE(badges[i].inside(screen)) << badges[i].path << " leaves the window";
+            for (std::size_t j = i + 1; j < badges.size(); ++j) {
+                const Rect &a = badges[i], &b = badges[j];
+                if (within(a.path, b.path) || within(b.path, a.path)) continue;
+                EXPECT_FALSE(a.overlaps(b))
+                    << a.path << " (" << a.kind << ") over " << b.path << " (" << b.kind << ")";
+            }
+        }
+        fs::remove_all(dir);
+    }
+}
+
+// Each panel opened over the full factory: its controls and texts inside it, no label of the
+// world left showing, every modal entry after (over) the rest.
+TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
+    struct Panel {
+        const char* script;
+        const char* panel;
+    };
+    for (const char* size : {"540x960", "1280x720"}) {
+        for (const Panel p :
+             {Panel{"2 click Menus/MenuButton\n", "Menus/PauseMenu"},
+              Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Settings\n",
+                    "Menus/SettingsPanel"},
+              Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Statistics\n",
+                    "Menus/StatisticsPanel"}}) {
+            SCOPED_TRACE(std::string(size) + " " + p.panel);
+            const auto dir = freshDir();
+            preset(dir, 4);
+            const auto all = rects(run(dir, size, p.script, 3.0));
+            const Rect* panel = nullptr;
+            for (const Rect& r : all)
+                if (r.path == p.panel) panel = &r;
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->modal);
+            for (const Rect& r : all) {
+                if (within(r.path, p.panel)) {
+                    EXPECT_TRUE(r.modal) << r.path;
+                    EXPECT_TRUE(r.inside(*panel)) << r.path << " sticks out of its panel";
+                }
+                EXPECT_FALSE(r.kind == "label" && r.path.starts_with("Factory/"))
+                    << r.path << " reads through the panel";
+            }
+            fs::remove_all(dir);
+        }
+    }
+}
+
+// The centre of each of a few badges over the full factory, tapped in the window: that badge's
+// level goes up and no other's.
+TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
+    const auto dir = freshDir();
+    preset(dir, 4);
+    const auto before = run(dir, "540x960", "", 3.0);
+    const auto shown = rects(before);
+    std::vector<Rect> badges;
+    for (const Rect& r : shown)
+        if (r.kind == "badge" && r.path.ends_with("Upgrade") && r.x >= 0 && r.y >= 0 &&
+            r.x + r.w <= 540 && r.y + r.h <= 960)
+            badges.push_back(r);
+    ASSERT_GE(badges.size(), 10u);
+    // The far ones crowd most: the last of the list are the farthest drawn.
+    for (const std::size_t i : {std::size_t(0), badges.size() / 2, badges.size() - 1}) {
+        const Rect& b = badges[i];
+        SCOPED_TRACE(b.path);
+        const auto again = freshDir();
+        preset(again, 4);
+        std::ostringstream tap;
+        tap << "2 tap-screen " << int(b.x + b.w / 2) << " " << int(b.y + b.h / 2) << "\n";
+        const auto after = run(again, "540x960", tap.str(), 3.0);
+        int changed = 0;
+        std::string which;
+        for (const auto& [key, value] : after["prefs"].items()) {
+            if (!before["prefs"].contains(key) || before["prefs"][key] == value) continue;
+            if (key.starts_with("Stats") || key.find("Time") != std::string::npos ||
+                key == "CoinManager")
+                continue;
+            ++changed;
+            which += key + " ";
+        }
+        EXPECT_EQ(changed, 1) << which;
+        fs::remove_all(again);
+    }
+    fs::remove_all(dir);
+}
+#endif
