@@ -20,7 +20,7 @@ void FlyingActivator::Update() {
 }
 
 void FlyingActivator::ActiveButton() {
-    if (!RewardedVideoReady()) {
+    if (!BoostVideoOffered() || !RewardedVideoReady()) {
         ResetTimer();
         // No button will be hidden to restart the interval: restart it here.
         BoosterManager::Instance->ResetTimer();

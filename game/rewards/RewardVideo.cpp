@@ -18,6 +18,11 @@ bool RewardedVideoReady() {
     return m && m->IsRewardedAvailable();
 }
 
+bool BoostVideoOffered() {
+    const MornvaleSDKManager* m = MornvaleSDKManager::_instance.tryGet();
+    return !m || m->IsBoostVideoReady();
+}
+
 void AskForRewardedVideo(std::string_view feature,
                          MornvaleSDK::Data::RewardedPlacementName placement, eng::Callback success,
                          eng::Callback noVideo) {
