@@ -23,6 +23,11 @@ bool BoostVideoOffered() {
     return !m || m->IsBoostVideoReady();
 }
 
+bool BoostsResting() {
+    const MornvaleSDKManager* m = MornvaleSDKManager::_instance.tryGet();
+    return m && m->BoostsResting();
+}
+
 void AskForRewardedVideo(std::string_view feature,
                          MornvaleSDK::Data::RewardedPlacementName placement, eng::Callback success,
                          eng::Callback noVideo) {

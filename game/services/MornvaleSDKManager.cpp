@@ -140,6 +140,10 @@ void MornvaleSDKManager::BoostVideoRest() {
     boostVideoReady_ = false;
 }
 
+bool MornvaleSDKManager::BoostsResting() const {
+    return world().time().time < nextBoostVideo_;
+}
+
 void MornvaleSDKManager::ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name,
                                            CallBack successCallBack, CallBack noVideoCallBack) {
     RewardedAdManager::Agent(world()).ShowRewardedAd(name, successCallBack, noVideoCallBack);

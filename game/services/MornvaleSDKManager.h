@@ -54,6 +54,8 @@ class MornvaleSDKManager : public eng::Component {
     bool IsBoostVideoReady() const { return boostVideoReady_; }
     // A video was watched to its end, or a game scene began: the boosts rest.
     void BoostVideoRest();
+    // The boosts' rest after a watched video is still running.
+    bool BoostsResting() const;
     void ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name, CallBack successCallBack,
                            CallBack noVideoCallBack);
     void LoadGameIds();
