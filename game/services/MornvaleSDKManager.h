@@ -36,9 +36,8 @@ class MornvaleSDKManager : public eng::Component {
     // A video buys only what the factory earns in this many seconds (0: no such bound): it saves
     // a short wait, it does not jump the game ahead.
     float unlockVideoCover = 0.0f;
-    // Seconds of game time after a video watched to its end, and after the game scene starts,
-    // before the action buttons and flying boosters offer another: boosts come now and then, a
-    // video is never on offer all the time.
+    // Seconds of game time after a video watched to its end before the action buttons and flying
+    // boosters offer another: boosts come now and then, a video is never on offer all the time.
     float boostVideoCooldown = 0.0f;
 
     MornvaleSDKManager() : Ids(myGameIds) {}
@@ -52,7 +51,7 @@ class MornvaleSDKManager : public eng::Component {
     void UnlockVideoGranted();
     // A video is loaded and the boosts' rest is over, as of this frame's Update.
     bool IsBoostVideoReady() const { return boostVideoReady_; }
-    // A video was watched to its end, or a game scene began: the boosts rest.
+    // A video was watched to its end: the boosts rest.
     void BoostVideoRest();
     // The boosts' rest after a watched video is still running.
     bool BoostsResting() const;
