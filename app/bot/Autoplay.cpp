@@ -20,6 +20,7 @@
 #include "game/economy/UpdateButton.h"
 #include "game/presentation/FranchisePanel.h"
 #include "game/presentation/PauseMenu.h"
+#include "sdk/Sdks.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ constexpr double kIdleVisitEvery = 300.0;
 constexpr double kTapEvery = 0.1;
 constexpr double kPaidWait = 1.0;    // a paid purchase shows within frames
 constexpr double kVideoWait = 20.0;  // loading, the video itself, the grant
-constexpr double kRewardWait = 8.0;  // a reward video and its payout
+constexpr double kRewardWait = 8.0;  // a reward video's start and its payout
+constexpr double kAfterVideo = 1.0;  // a closed video's payout
 constexpr double kRetryAfter = 30.0;
 constexpr std::size_t kIncomeWindow = 30;
 
@@ -169,7 +171,8 @@ void Autoplay::look(Offer& o, double balance) const {
         case Kind::Upgrade: {
             auto* b = static_cast<UpdateButton*>(c);
             const auto n = static_cast<int>(b->Price.size());
-            o.visible = go->activeInHierarchy() && b->counter < n;
+            // A "MAX" badge stays shown but sells nothing until the line speeds up.
+            o.visible = go->activeInHierarchy() && b->counter < n && !b->atFastest();
             o.price = o.visible ? b->Price[static_cast<std::size_t>(b->counter)] : 0.0;
             o.video = o.visible && o.price > balance && b->watchVideoIcon &&
                       b->watchVideoIcon->activeInHierarchy();
@@ -529,8 +532,14 @@ std::optional<ScriptCommand> Autoplay::Next(GameSession& session) {
     }
     // Drags that did nothing are tried again after a while: the view may have been held.
     if (fruitlessDrags_ > 0 && now - lastFruitlessDrag_ > kRetryAfter) fruitlessDrags_ = 0;
+    // A video on screen holds the bot, however long it runs; its grant is awaited from its end.
+    const bool showing = session.sdks().ads.IsShowingVideo();
+    if (showing) {
+        if (pending_) pending_->since = now;
+        watchingUntil_ = std::max(watchingUntil_, now + kAfterVideo);
+    }
     if (pending_) confirm(now);
-    const bool watching = (pending_ && pending_->video) || now < watchingUntil_;
+    const bool watching = showing || (pending_ && pending_->video) || now < watchingUntil_;
     std::optional<ScriptCommand> out;
     if (!watching && policy_ == AutoplayPolicy::Tapper && now >= nextTap_) {
         nextTap_ = now + kTapEvery;

@@ -44,9 +44,10 @@ class UpdateButton : public eng::Component {
     void WatchVideoSuccess();
     void ChangeUpdateValue(int _counter);
     void updateText();
+    // The machine serves every pizza: the badge shows "MAX" and a tap buys nothing.
+    bool atFastest() const;
 
   private:
-    bool atFastest() const;
     int priceCount() const { return static_cast<int>(Price.size()); }
     void ChangeButtonState();
     void UpdateButtonState(ButtonUpdateState state);

@@ -24,6 +24,10 @@ void ActionButtonController::Start() {
     button->AddListener(eng::Callback::member<&ActionButtonController::OnClick>(this));
 }
 
+void ActionButtonController::Update() {
+    if (isButtonAvailable) button->interactable = BoostVideoOffered();
+}
+
 void ActionButtonController::OnClick() {
     if (!isButtonAvailable) return;
     button->interactable = false;

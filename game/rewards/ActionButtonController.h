@@ -6,6 +6,8 @@
 //   the button is ready again one second after 00:00, when ActionEnd fires.
 // - The speed button asks for the "IncreaseSpeed" placement, the others for "DoubleCoin".
 // - No video: the notice plays and the button is ready again at once.
+// - While ready it can be pressed only when a video is offered (loaded, the boosts not resting
+//   after a watched video): its look says so before the press.
 // - Hidden while the effect runs (its countdown stops with its object), or when a video ends
 //   after it was hidden, the effect ends at once: a multiplier is never left at 2.
 #include "engine/core/Component.h"
@@ -31,6 +33,7 @@ class ActionButtonController : public eng::Component {
     bool timerRunOnce = false;
 
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 

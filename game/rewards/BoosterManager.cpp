@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/rewards/ActionButtonController.h"
 #include "game/rewards/FlyingActivator.h"
+#include "game/rewards/RewardVideo.h"
 
 void BoosterManager::Awake() {
     if (!Instance) Instance = this;
@@ -18,7 +19,9 @@ void BoosterManager::Update() {
     if (stopTimer) return;
     currentTime =
         std::clamp(currentTime + static_cast<float>(world().time().deltaTime), 0.0f, maxTime);
-    if (currentTime < maxTime) return;
+    // While the boosts rest after a watched video the next booster waits its turn: the rotation
+    // goes on where it was once they may be offered again.
+    if (currentTime < maxTime || BoostsResting()) return;
     stopTimer = true;
     BoosterProperties& next = GetNextBooster();
     eng::Log::info("booster test");

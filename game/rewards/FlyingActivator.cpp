@@ -13,7 +13,8 @@ void FlyingActivator::Update() {
     if (canLoadInterstitial) return;
     currentTime =
         std::clamp(currentTime + static_cast<float>(world().time().deltaTime), 0.0f, maxTime);
-    if (currentTime < maxTime) return;
+    // A booster woken just before the boosts began to rest waits for the rest to end.
+    if (currentTime < maxTime || BoostsResting()) return;
     canLoadInterstitial = true;
     ActiveButton();
     gameObject().SetActive(false);

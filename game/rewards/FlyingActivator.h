@@ -1,6 +1,7 @@
 #pragma once
 // One booster's wake-up: woken (shown) by the BoosterManager, it waits maxTime seconds, then
 // shows its flying button when a rewarded video is ready and hides itself.
+// - While the boosts rest after a watched video it waits for the rest to end.
 // - No video ready: no button; the manager's interval starts again, so the rotation goes on.
 // - SetBoosterPoints plans the button's next flight, alternating its direction.
 #include "engine/core/Component.h"

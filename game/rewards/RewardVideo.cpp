@@ -18,6 +18,16 @@ bool RewardedVideoReady() {
     return m && m->IsRewardedAvailable();
 }
 
+bool BoostVideoOffered() {
+    const MornvaleSDKManager* m = MornvaleSDKManager::_instance.tryGet();
+    return !m || m->IsBoostVideoReady();
+}
+
+bool BoostsResting() {
+    const MornvaleSDKManager* m = MornvaleSDKManager::_instance.tryGet();
+    return m && m->BoostsResting();
+}
+
 void AskForRewardedVideo(std::string_view feature,
                          MornvaleSDK::Data::RewardedPlacementName placement, eng::Callback success,
                          eng::Callback noVideo) {

@@ -15,6 +15,12 @@
 void RecordReward(sdk::GAAdAction action, std::string_view feature,
                   MornvaleSDK::Data::RewardedPlacementName placement);
 bool RewardedVideoReady();
+// False while the boosts rest after a watched video (the service manager's boostVideoCooldown)
+// or no video is loaded, as of this frame; true without a service manager, whose requests answer
+// "no video" at once. Read every frame by the action buttons: asks the SDK nothing.
+bool BoostVideoOffered();
+// The boosts' rest after a watched video is running (never without a service manager).
+bool BoostsResting();
 // Records the request, then asks the service manager for the video.
 void AskForRewardedVideo(std::string_view feature,
                          MornvaleSDK::Data::RewardedPlacementName placement, eng::Callback success,

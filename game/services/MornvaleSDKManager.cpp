@@ -124,13 +124,24 @@ bool MornvaleSDKManager::IsRewardedAvailable() {
 
 void MornvaleSDKManager::Update() {
     const sdk::Sdks* sdks = sdk::Sdks::tryCurrent();
-    unlockVideoReady_ = world().time().time >= nextUnlockVideo_ && sdks &&
-                        sdks->ads.IsRewardedAdReady(myGameIds.rewardedVideoAdId);
+    const bool loaded = sdks && sdks->ads.IsRewardedAdReady(myGameIds.rewardedVideoAdId);
+    const double now = world().time().time;
+    unlockVideoReady_ = loaded && now >= nextUnlockVideo_;
+    boostVideoReady_ = loaded && now >= nextBoostVideo_;
 }
 
 void MornvaleSDKManager::UnlockVideoGranted() {
     nextUnlockVideo_ = world().time().time + static_cast<double>(unlockVideoCooldown);
     unlockVideoReady_ = false;
+}
+
+void MornvaleSDKManager::BoostVideoRest() {
+    nextBoostVideo_ = world().time().time + static_cast<double>(boostVideoCooldown);
+    boostVideoReady_ = false;
+}
+
+bool MornvaleSDKManager::BoostsResting() const {
+    return world().time().time < nextBoostVideo_;
 }
 
 void MornvaleSDKManager::ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name,

@@ -36,6 +36,9 @@ class MornvaleSDKManager : public eng::Component {
     // A video buys only what the factory earns in this many seconds (0: no such bound): it saves
     // a short wait, it does not jump the game ahead.
     float unlockVideoCover = 0.0f;
+    // Seconds of game time after a video watched to its end before the action buttons and flying
+    // boosters offer another: boosts come now and then, a video is never on offer all the time.
+    float boostVideoCooldown = 0.0f;
 
     MornvaleSDKManager() : Ids(myGameIds) {}
 
@@ -46,6 +49,12 @@ class MornvaleSDKManager : public eng::Component {
     bool IsUnlockVideoReady() const { return unlockVideoReady_; }
     // A purchase was granted by a video: the cooldown starts.
     void UnlockVideoGranted();
+    // A video is loaded and the boosts' rest is over, as of this frame's Update.
+    bool IsBoostVideoReady() const { return boostVideoReady_; }
+    // A video was watched to its end: the boosts rest.
+    void BoostVideoRest();
+    // The boosts' rest after a watched video is still running.
+    bool BoostsResting() const;
     void ShowRewardedVideo(MornvaleSDK::Data::RewardedPlacementName name, CallBack successCallBack,
                            CallBack noVideoCallBack);
     void LoadGameIds();
@@ -67,4 +76,6 @@ class MornvaleSDKManager : public eng::Component {
     bool duplicate_ = false;
     double nextUnlockVideo_ = 0.0;
     bool unlockVideoReady_ = false;
+    double nextBoostVideo_ = 0.0;
+    bool boostVideoReady_ = false;
 };

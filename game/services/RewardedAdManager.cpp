@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/services/MornvaleSDKManager.h"
 #include "game/services/ServiceLog.h"
 #include "sdk/Sdks.h"
 
@@ -97,6 +98,9 @@ double RewardedAdManager::RetryDelay(int attempt) {
 void RewardedAdManager::AnswerShownRequest() {
     // Both cleared before either runs: a callback that asks for the next video keeps its request.
     const CallBack answer = rewardReceived_ ? rewardedSuccessCallBack : noAdCallBack;
+    if (rewardReceived_) {
+        if (MornvaleSDKManager* m = MornvaleSDKManager::_instance.tryGet()) m->BoostVideoRest();
+    }
     rewardedSuccessCallBack = {};
     noAdCallBack = {};
     rewardReceived_ = false;

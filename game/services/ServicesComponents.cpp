@@ -13,7 +13,8 @@ void RegisterServicesComponents(eng::ComponentRegistry& r) {
         .field("MaxMediationDebugger", &MornvaleSDKManager::MaxMediationDebugger)
         .field("OnScreenLogs", &MornvaleSDKManager::OnScreenLogs)
         .field("unlockVideoCooldown", &MornvaleSDKManager::unlockVideoCooldown)
-        .field("unlockVideoCover", &MornvaleSDKManager::unlockVideoCover);
+        .field("unlockVideoCover", &MornvaleSDKManager::unlockVideoCover)
+        .field("boostVideoCooldown", &MornvaleSDKManager::boostVideoCooldown);
     r.add<RewardedAdManager>("RewardedAdManager");
     r.add<MV_AnalyticsManager>("MV_AnalyticsManager");
     r.add<AttributionManager>("AttributionManager");

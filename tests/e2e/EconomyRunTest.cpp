@@ -99,7 +99,8 @@ TEST_F(EconomyRun, TwoTimesCoinsDoublesWhatProductionPaysWhileItRuns) {
         dir = base / (taps.empty() ? "plain" : "doubled");
         std::filesystem::create_directories(dir);
         for (int n = 1; n <= 4; ++n) unlockLine(n);
-        return summary("--seconds 120 --script " + script(taps))["counters"]["coins_credited"]
+        // The video plays 30 s, then 2x Coins runs its 90 s inside the run.
+        return summary("--seconds 150 --script " + script(taps))["counters"]["coins_credited"]
             .get<double>();
     };
     const double plain = credited("");

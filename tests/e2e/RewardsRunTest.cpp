@@ -88,9 +88,8 @@ TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAWatchedVideoAndNothingAfterAFai
         double factor;
         const char* outcome;
     };
-    const Case cases[] = {{"on", 2.0, "reward_received"},
-                          {"fail", 0.0, "failed_show"},
-                          {"off", 0.0, "failed_show"}};
+    const Case cases[] = {
+        {"on", 2.0, "reward_received"}, {"fail", 0.0, "failed_show"}, {"off", 0.0, "failed_show"}};
     int shift = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ads);
@@ -102,7 +101,7 @@ TEST_F(RewardsRun, TheDoubledClaimPaysTwiceAfterAWatchedVideoAndNothingAfterAFai
         summary("--seconds 8 --clock-shift " + std::to_string(shift));
         shift += 3600;
         const nlohmann::json s = summary(
-            "--seconds 16 --clock-shift " + std::to_string(shift) + " --script " +
+            "--seconds 40 --clock-shift " + std::to_string(shift) + " --script " +
             script(std::string("0 ads ") + c.ads + "\n4 click Rewards/RestartReward/Double\n"));
         const double reward = offer().second;
         ASSERT_GT(reward, 0.0);
@@ -130,11 +129,11 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
         SCOPED_TRACE(c.button);
         const std::string path = std::string("Rewards/ActionButtons/") + c.button;
         const nlohmann::json s =
-            summary("--seconds 20 --script " + script("3 click " + path + "\n"));
-        // The video ends about 8.6 s in; the countdown is some 11 s under way.
+            summary("--seconds 45 --script " + script("3 click " + path + "\n"));
+        // The 30 s video ends about 33.6 s in; the countdown is some 11 s under way.
         EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), 2 * plain);
         const std::string counter = s["labels"][path + "/Counter/Text"];
-        // 90 or 60 s from about 8.6 s on: between 00:40 and 01:22 at 20 s.
+        // 90 or 60 s from about 33.6 s on: between 00:40 and 01:22 at 45 s.
         ASSERT_EQ(counter.size(), 5u) << counter;
         const int left = std::stoi(counter.substr(0, 2)) * 60 + std::stoi(counter.substr(3));
         EXPECT_TRUE(left > 40 && left < 82) << counter;
@@ -142,38 +141,43 @@ TEST_F(RewardsRun, TheActionButtonsDoubleRevenueForTheirDuration) {
         EXPECT_EQ(rewardEvents().back(),
                   std::string("ActionButton reward_received ") + c.placement);
     }
-    // Past its 60 s the speed button is ready again and the revenue back to plain.
-    const nlohmann::json s =
-        summary("--seconds 80 --script " + script("3 click Rewards/ActionButtons/Speed2x\n"));
-    const double later = summary("--seconds 80")["revenue_per_sec"];
+    // Past its 60 s the revenue is back to plain; the boosts rest after the watched video, so the
+    // button offers nothing until the rest is over.
+    nlohmann::json s =
+        summary("--seconds 110 --script " + script("3 click Rewards/ActionButtons/Speed2x\n"));
+    const double later = summary("--seconds 110")["revenue_per_sec"];
     EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), later);
+    EXPECT_FALSE(s["buttons"]["Rewards/ActionButtons/Speed2x"]["interactable"].get<bool>());
+    s = summary("--seconds 300 --script " + script("3 click Rewards/ActionButtons/Speed2x\n"));
     EXPECT_TRUE(s["buttons"]["Rewards/ActionButtons/Speed2x"]["interactable"].get<bool>());
 }
 
 TEST_F(RewardsRun, BoostersComeInRotationWithAdsOnAndNotWithAdsOff) {
     // The first wakes 30 s after the scene starts and shows 3 s later; each tap starts the
-    // next interval. The cash booster's video: shown, failed to display (nothing paid), or none
-    // ready when it is tapped.
+    // next interval. A watched (30 s) video rests the boosts for 240 s: the next booster shows
+    // when the rest ends. The cash booster's video: shown, failed to display (nothing paid), or
+    // none ready when it is tapped.
     struct Case {
         const char* ads;
         const char* outcome;
         bool paid;
     };
-    for (const Case& c :
-         {Case{"on", "reward_received", true}, Case{"fail", "failed_show", false},
-          Case{"off", "failed_show", false}}) {
+    for (const Case& c : {Case{"on", "reward_received", true}, Case{"fail", "failed_show", false},
+                          Case{"off", "failed_show", false}}) {
         SCOPED_TRACE(c.ads);
         std::filesystem::remove(dir / "log.txt");
         std::filesystem::remove(dir / "analytics.jsonl");  // --reset keeps the records
-        const nlohmann::json s = summary("--reset --seconds 130 --script " + script(std::string(R"(
+        const nlohmann::json s = summary("--reset --seconds 640 --script " + script(std::string(R"(
 40 click Rewards/Boosters/Coins2x
-80 click Rewards/Boosters/Speed2x
-119 ads )") + c.ads + R"(
-120 click Rewards/Boosters/Cash
+320 click Rewards/Boosters/Speed2x
+599 ads )") + c.ads + R"(
+600 click Rewards/Boosters/Cash
 )"));
         const std::string l = log();
-        EXPECT_EQ(countOf(l, "booster test"), 3) << l;
-        EXPECT_EQ(countOf(l, "Something"), 3);
+        // A fourth comes 30 s after the cash tap unless that video was watched (the boosts rest).
+        EXPECT_EQ(countOf(l, "booster test"), c.paid ? 3 : 4) << l;
+        // It shows only while a video is loaded: with ads fail, not with ads off.
+        EXPECT_EQ(countOf(l, "Something"), std::string(c.ads) == "fail" ? 4 : 3);
         EXPECT_EQ(countOf(l, "is not clickable now"), 0) << l;
         EXPECT_EQ(countOf(l, "coins as reward"), c.paid ? 1 : 0);
         EXPECT_EQ(s["counters"]["errors_logged"], 0);
@@ -198,11 +202,13 @@ TEST_F(RewardsRun, AnActionButtonWithoutAVideoOrWhoseVideoFailsStaysReady) {
     unlockLine(1);
     const double plain = summary("--seconds 20")["revenue_per_sec"];
     const std::string path = "Rewards/ActionButtons/Coins2x";
+    // No video loaded: the button says so by not taking the press; nothing is asked.
     nlohmann::json s =
         summary("--seconds 20 --script " + script("0 ads off\n3 click " + path + "\n"));
     EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), plain);
-    EXPECT_TRUE(s["buttons"][path]["interactable"].get<bool>());
-    EXPECT_EQ(rewardEvents().back(), "ActionButton failed_show DoubleCoin");
+    EXPECT_FALSE(s["buttons"][path]["interactable"].get<bool>());
+    for (const std::string& e : rewardEvents())
+        EXPECT_EQ(e.rfind("ActionButton", 0), std::string::npos) << e;
     s = summary("--seconds 20 --script " + script("0 ads fail\n3 click " + path + "\n"));
     EXPECT_DOUBLE_EQ(s["revenue_per_sec"].get<double>(), plain);
     EXPECT_TRUE(s["buttons"][path]["interactable"].get<bool>());

@@ -125,6 +125,35 @@ TEST_F(RewardedAdManagerTest, ClosedEarlyOrFailedToDisplayGrantsNothingAndSaysSo
     EXPECT_EQ(whole.noVideo(), 0);
 }
 
+TEST_F(RewardedAdManagerTest, OnlyAVideoWatchedToItsEndRestsTheBoosts) {
+    settings.autoCloseVideos = false;
+    MornvaleSDKManager& m = ready();
+    m.boostVideoCooldown = 100.0f;
+    steps(1);
+    EXPECT_TRUE(m.IsBoostVideoReady());
+    // Closed early: no grant, no rest.
+    const Requester early = requester("Early");
+    show(m, early);
+    steps(seconds(0.3));
+    sdks().ads.CloseVideo();
+    steps(seconds(settings.ads.loadLatency) + 2);
+    EXPECT_FALSE(m.BoostsResting());
+    EXPECT_TRUE(m.IsBoostVideoReady());
+    // Watched: the boosts rest, with a video loaded all the same, until the rest is over.
+    const Requester whole = requester("Whole");
+    show(m, whole);
+    steps(seconds(settings.ads.videoLength) + 2);
+    sdks().ads.CloseVideo();
+    steps(seconds(settings.ads.loadLatency) + 2);
+    ASSERT_EQ(whole.success(), 1);
+    EXPECT_TRUE(m.IsRewardedAvailable());
+    EXPECT_TRUE(m.BoostsResting());
+    EXPECT_FALSE(m.IsBoostVideoReady());
+    steps(seconds(100.0));
+    EXPECT_FALSE(m.BoostsResting());
+    EXPECT_TRUE(m.IsBoostVideoReady());
+}
+
 TEST_F(RewardedAdManagerTest, ARequestWhileAVideoPlaysLeavesThePlayingOneItsAnswer) {
     MornvaleSDKManager& m = ready();
     const Requester first = requester("First");
