@@ -1,7 +1,8 @@
 // The "belts" workload (shared/bench/belts.md) on our engine: 4 belts of 100 pooled items with
 // box colliders and rigidbodies, 8 trigger boxes a belt, 30 000 fixed steps of 0.02 s. Parked
 // items stay in the physics, stopped at z = 0 (as the peer engine's hidden bodies do). Beside
-// it the same work on flat arrays, the floor an engine's bookkeeping is measured against.
+// it the same work on flat arrays, the floor an engine's bookkeeping is measured against. The
+// sized copies run 8 to 128 belts side by side, which an engine must take in linear time.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -79,8 +80,8 @@ class Belt : public eng::Component {
 };
 
 struct BeltsScene {
-    BeltsScene() {
-        for (int b = 0; b < kBelts; ++b) {
+    explicit BeltsScene(int belts = kBelts) {
+        for (int b = 0; b < belts; ++b) {
             const float x = 50.0f * static_cast<float>(b);
             for (int k = 0; k < kTriggersPerBelt; ++k) {
                 eng::GameObject& t = world.CreateObject("Trigger");
@@ -100,7 +101,7 @@ struct BeltsScene {
                 items.push_back(&item);
             }
         }
-        for (int b = 0; b < kBelts; ++b) {
+        for (int b = 0; b < belts; ++b) {
             Belt& belt = world.CreateObject("Belt").AddComponent<Belt>();
             for (int i = 0; i < kItemsPerBelt; ++i)
                 belt.pool.push_back(items[b * kItemsPerBelt + i]);
@@ -159,22 +160,21 @@ BENCHMARK(BM_Belts)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(
 // The same work on flat arrays: positions, stages and which triggers each item is inside, every
 // item tested against its belt's triggers each step.
 struct FlatBelts {
-    static constexpr int kItems = kBelts * kItemsPerBelt;
-    std::array<float, kItems> x{}, z{};
-    std::array<int, kItems> stage{};
-    std::array<bool, kItems> released{};
-    std::array<std::uint8_t, kItems> inside{};  // a bit per trigger of the item's belt
-    std::array<float, kTriggersPerBelt> triggerZ{};
-    std::array<int, kBelts> next{};
-    Tally tally;
-
-    FlatBelts() {
-        for (int i = 0; i < kItems; ++i) x[i] = 50.0f * static_cast<float>(i / kItemsPerBelt);
+    explicit FlatBelts(int belts = kBelts)
+        : belts(belts),
+          items(belts * kItemsPerBelt),
+          x(static_cast<std::size_t>(items)),
+          z(x.size()),
+          stage(x.size()),
+          released(x.size()),
+          inside(x.size()),
+          next(static_cast<std::size_t>(belts)) {
+        for (int i = 0; i < items; ++i) x[i] = 50.0f * static_cast<float>(i / kItemsPerBelt);
         for (int k = 0; k < kTriggersPerBelt; ++k)
             triggerZ[k] = -50.0f - static_cast<float>(k) * 500.0f / 7.0f;
     }
     void step(std::int64_t n) {
-        for (int i = 0; i < kItems; ++i) {
+        for (int i = 0; i < items; ++i) {
             if (!released[i]) continue;
             z[i] -= kStep;
             if (z[i] <= kEnd) {
@@ -182,19 +182,19 @@ struct FlatBelts {
                 if (stage[i] != kTriggersPerBelt) ++tally.recycledShort;
                 stage[i] = 0;
                 z[i] = 0.0f;
-                released[i] = false;
+                released[i] = 0;
             }
         }
         if (n % kReleaseEvery == 0) {
-            for (int b = 0; b < kBelts; ++b) {
+            for (int b = 0; b < belts; ++b) {
                 const int i = b * kItemsPerBelt + next[b];
                 next[b] = (next[b] + 1) % kItemsPerBelt;
                 z[i] = 0.0f;
-                released[i] = true;
+                released[i] = 1;
             }
         }
         // Item 20 x 5 x 20 against trigger 30 x 30 x 10, both centred on the belt's x and y.
-        for (int i = 0; i < kItems; ++i) {
+        for (int i = 0; i < items; ++i) {
             std::uint8_t now = 0;
             for (int k = 0; k < kTriggersPerBelt; ++k)
                 now |= static_cast<std::uint8_t>(std::abs(z[i] - triggerZ[k]) <= 15.0f) << k;
@@ -207,9 +207,17 @@ struct FlatBelts {
     }
     int inFlight() const {
         int n = 0;
-        for (bool r : released) n += r;
+        for (std::uint8_t r : released) n += r;
         return n;
     }
+    int belts, items;
+    std::vector<float> x, z;
+    std::vector<int> stage;
+    std::vector<std::uint8_t> released;
+    std::vector<std::uint8_t> inside;  // a bit per trigger of the item's belt
+    std::array<float, kTriggersPerBelt> triggerZ{};
+    std::vector<int> next;
+    Tally tally;
 };
 
 void BM_BeltsFlat(benchmark::State& state) {
@@ -231,5 +239,62 @@ void BM_BeltsFlat(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BeltsFlat)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+// The sized copies: fewer steps (the belts are full after 1 200), the same checks but the
+// total of entries, which depends on the number of steps.
+constexpr int kSizedSteps = 6000;
+
+void BM_BeltsSized(benchmark::State& state) {
+    const int belts = static_cast<int>(state.range(0));
+    const int steps = bench::smoke() ? 1300 : kSizedSteps;
+    for (auto _ : state) {
+        BeltsScene scene(belts);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        for (int i = 0; i < steps; ++i) scene.world.Frame(eng::Time::kFixedDeltaTime);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["us_per_step"] = seconds * 1e6 / steps;
+        state.counters["entries"] = static_cast<double>(scene.tally.entries);
+        if (scene.inFlight() != belts * 1200 / kReleaseEvery || scene.tally.recycledShort != 0)
+            state.SkipWithError("the sized belts do not do the workload's work");
+    }
+}
+BENCHMARK(BM_BeltsSized)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128);
+
+void BM_BeltsFlatSized(benchmark::State& state) {
+    const int belts = static_cast<int>(state.range(0));
+    const int steps = bench::smoke() ? 1300 : kSizedSteps;
+    for (auto _ : state) {
+        FlatBelts flat(belts);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        for (int i = 0; i < steps; ++i) flat.step(i);
+        benchmark::DoNotOptimize(flat.tally.entries);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["us_per_step"] = seconds * 1e6 / steps;
+        state.counters["entries"] = static_cast<double>(flat.tally.entries);
+        if (flat.inFlight() != belts * 1200 / kReleaseEvery || flat.tally.recycledShort != 0)
+            state.SkipWithError("the flat version does not do the workload's work");
+    }
+}
+BENCHMARK(BM_BeltsFlatSized)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128);
 
 }  // namespace
