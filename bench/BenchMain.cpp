@@ -29,7 +29,9 @@ class Capture : public benchmark::ConsoleReporter {
                 failed = true;
                 continue;
             }
-            const std::string& name = r.run_name.function_name;
+            // Sized benchmarks are told apart by their argument: "BM_BeltsSized/8".
+            const std::string name =
+                r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
             if (r.aggregate_name.empty() || r.aggregate_name == "median") figures[name] = r;
         }
     }
@@ -95,6 +97,21 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
                        fixed(c.counter("BM_Belts", "physics_us"), 2), "", ""});
         out.push_back({"belts: peak resident memory (MB)",
                        fixed(c.counter("BM_Belts", "peak_rss_MB"), 1), "(ref. 57)", ""});
+    }
+    // The sized copies, each beside the flat version of the same size.
+    for (int belts : {8, 16, 32, 64, 128}) {
+        const std::string size = std::to_string(belts);
+        const std::string engine = "BM_BeltsSized/" + size, flat = "BM_BeltsFlatSized/" + size;
+        if (!c.has(engine) || !c.has(flat)) continue;
+        const double us = c.counter(engine, "us_per_step"), floor = c.counter(flat, "us_per_step");
+        out.push_back({"belts x" + size + ": us per step (flat " + fixed(floor, 1) + ")",
+                       fixed(us, 1), "", ""});
+        out.push_back({"  engine over flat arrays, " + size + " belts", fixed(us / floor, 2) + "x",
+                       "<= 2x", verdict(us <= 2 * floor)});
+        const double entries = c.counter(engine, "entries");
+        out.push_back({"  trigger entries, engine = flat", fixed(entries, 0),
+                       fixed(c.counter(flat, "entries"), 0),
+                       verdict(entries == c.counter(flat, "entries"))});
     }
     const std::string ff = "BM_FullFactoryFrame";
     if (c.has(ff)) {
