@@ -660,6 +660,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view v) {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
+    ++deletions_;
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
     index_.erase(std::string_view(it->first));
@@ -671,6 +672,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
+    ++deletions_;
     index_.clear();
     entries_.clear();
     deleted_.clear();

@@ -105,6 +105,9 @@ class PreferenceStore {
 
     static std::string_view kindName(PrefKind kind);
     std::int64_t writeCount() const { return writeCount_; }
+    // Counts DeleteKey and DeleteAll calls: a component that sets its keys only when their
+    // values change sets them all again after a deletion.
+    std::uint64_t deletions() const { return deletions_; }
     const std::filesystem::path& file() const { return file_; }
 
   private:
@@ -138,7 +141,8 @@ class PreferenceStore {
     std::unordered_map<std::string_view, Entry*> index_;
     void indexAll();
     std::set<std::string, std::less<>> deleted_;  // removed since the last write
-    bool clearAll_ = false;                       // DeleteAll since the last write
+    std::uint64_t deletions_ = 0;
+    bool clearAll_ = false;  // DeleteAll since the last write
     bool dirty_ = false;
     double sinceWrite_ = 0.0;
     WallClock wallClock_;
