@@ -99,16 +99,26 @@ void PlayStatistics::Refresh() {
 
 void PlayStatistics::store() {
     eng::PreferenceStore& prefs = world().prefs();
-    prefs.SetDouble(kPlaySeconds, totals_.playSeconds);
-    prefs.SetDouble(kTimeAwayPaid, totals_.timeAwayPaidSeconds);
-    prefs.SetDouble(kCoinsEarned, totals_.coinsEarned);
-    prefs.SetDouble(kCoinsSpent, totals_.coinsSpent);
+    // Only what changed since the last store (play time, mostly): a key looked up by its name
+    // costs more than the rest of this component's frame. After any deletion, all of them.
+    const bool all = !stored_ || prefs.deletions() != storedDeletions_;
+    if (!stored_) stored_.emplace();
+    const Totals& was = *stored_;
+    auto put = [&](const char* key, double now, double before) {
+        if (all || !(now == before)) prefs.SetDouble(key, now);
+    };
+    put(kPlaySeconds, totals_.playSeconds, was.playSeconds);
+    put(kTimeAwayPaid, totals_.timeAwayPaidSeconds, was.timeAwayPaidSeconds);
+    put(kCoinsEarned, totals_.coinsEarned, was.coinsEarned);
+    put(kCoinsSpent, totals_.coinsSpent, was.coinsSpent);
     for (std::size_t i = 0; i < totals_.pizzasMade.size(); ++i)
-        prefs.SetDouble(kPizzaKeys[i], totals_.pizzasMade[i]);
-    prefs.SetDouble(kBoxesDelivered, totals_.boxesDelivered);
-    prefs.SetDouble(kDeliveries, totals_.deliveries);
-    prefs.SetDouble(kVideosWatched, totals_.videosWatched);
-    prefs.SetDouble(kBestRevenue, totals_.bestRevenuePerSec);
+        put(kPizzaKeys[i], totals_.pizzasMade[i], was.pizzasMade[i]);
+    put(kBoxesDelivered, totals_.boxesDelivered, was.boxesDelivered);
+    put(kDeliveries, totals_.deliveries, was.deliveries);
+    put(kVideosWatched, totals_.videosWatched, was.videosWatched);
+    put(kBestRevenue, totals_.bestRevenuePerSec, was.bestRevenuePerSec);
+    *stored_ = totals_;
+    storedDeletions_ = prefs.deletions();
 }
 
 void PlayStatistics::DeleteAll(eng::PreferenceStore& prefs) {

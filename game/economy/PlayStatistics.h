@@ -13,6 +13,7 @@
 //   what an int key could hold.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -63,6 +64,8 @@ class PlayStatistics : public eng::Component {
     void store();
 
     Totals totals_;
+    std::optional<Totals> stored_;  // what store() last set, none before the first
+    std::uint64_t storedDeletions_ = 0;
     Watch credited_, spent_, delivered_, trips_, videos_, away_;
     std::array<Watch, 4> landed_{};
 };
