@@ -139,6 +139,19 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
                        fixed(c.counter(ff, "game_s_per_wall_s"), 0), ">= 4000",
                        verdict(c.counter(ff, "game_s_per_wall_s") >= 4000)});
     }
+    const std::string late = "BM_LateFactoryFrame";
+    if (c.has(late)) {
+        const double frame = c.microseconds(late);
+        out.push_back(
+            {"late-game factory (the greedy bot's 6 h): us per frame", fixed(frame, 2), "", ""});
+        out.push_back(
+            {"    physics and triggers (us)", fixed(c.counter(late, "physics_us"), 2), "", ""});
+        if (c.has(ff)) {
+            const double ratio = frame / c.microseconds(ff);
+            out.push_back({"  late-game over the preset full factory", fixed(ratio, 2) + "x",
+                           "<= 1.3x", verdict(ratio <= 1.3)});
+        }
+    }
     if (c.has("BM_DefaultSceneFrame")) {
         out.push_back({"default scene (one line): us per frame",
                        fixed(c.microseconds("BM_DefaultSceneFrame"), 2), "", ""});

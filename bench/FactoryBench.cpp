@@ -13,8 +13,7 @@ int warmFrames() {
     return bench::smoke() ? 120 : 3600;
 }
 
-void frameCost(benchmark::State& state, bool allLines) {
-    bench::Factory f(allLines, warmFrames());
+void frameCost(benchmark::State& state, bench::Factory& f) {
     for (auto _ : state) f.world.Frame(1.0 / 60.0);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
@@ -41,6 +40,11 @@ void frameCost(benchmark::State& state, bool allLines) {
     state.counters["objects"] = static_cast<double>(f.world.objectCount());
 }
 
+void frameCost(benchmark::State& state, bool allLines) {
+    bench::Factory f(allLines, warmFrames());
+    frameCost(state, f);
+}
+
 void BM_DefaultSceneFrame(benchmark::State& state) {
     frameCost(state, false);
 }
@@ -50,6 +54,19 @@ void BM_FullFactoryFrame(benchmark::State& state) {
     frameCost(state, true);
 }
 BENCHMARK(BM_FullFactoryFrame)->Unit(benchmark::kMicrosecond);
+
+// The late-game factory: the greedy bot's store after six hours of play (every line, upgraded
+// machines, a busy hub), loaded as a player's saved progress.
+void BM_LateFactoryFrame(benchmark::State& state) {
+    const auto stored = bench::BotProgress(bench::smoke() ? 600.0 : 6 * 3600.0);
+    if (stored.empty()) {
+        state.SkipWithError("the greedy bot's run of the binary failed");
+        return;
+    }
+    bench::Factory f(stored, warmFrames());
+    frameCost(state, f);
+}
+BENCHMARK(BM_LateFactoryFrame)->Unit(benchmark::kMicrosecond);
 
 // Heap allocations per frame of `game` (a Factory or a FreshGame) over batches of frames.
 template <class Game>

@@ -1,5 +1,6 @@
 #include "FactoryScene.h"
 
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -20,13 +21,28 @@ std::filesystem::path GameScenePath() {
     return std::filesystem::path(SLICEWORK_ASSETS_DIR) / "scenes/game.json";
 }
 
-Factory::Factory(bool allLines, int warmFrames) {
+void Factory::makeDir() {
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() / ("slicework-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
+}
+
+Factory::Factory(bool allLines, int warmFrames) {
+    makeDir();
     prefs = std::make_unique<eng::PreferenceStore>(dir / "prefs.sqlite3");
-    RegisterGameComponents();
     PresetProgress(*prefs, allLines ? 4 : 1);
+    load(warmFrames);
+}
+
+Factory::Factory(const std::filesystem::path& storedPrefs, int warmFrames) {
+    makeDir();
+    std::filesystem::copy_file(storedPrefs, dir / "prefs.sqlite3");
+    prefs = std::make_unique<eng::PreferenceStore>(dir / "prefs.sqlite3");
+    load(warmFrames);
+}
+
+void Factory::load(int warmFrames) {
+    RegisterGameComponents();
     world.setPrefs(prefs.get());
     AddGameSounds(clips);
     world.setAudioClips(&clips);
@@ -92,6 +108,21 @@ void PresetProgress(eng::PreferenceStore& prefs, int lines) {
         }
         prefs.SetInt(line + "Unlocked", 1);
     }
+}
+
+std::filesystem::path BotProgress(double gameSeconds) {
+    static std::filesystem::path made;
+    static double madeFor = -1.0;
+    if (madeFor == gameSeconds) return made;
+    std::random_device rd;
+    const auto data =
+        std::filesystem::temp_directory_path() / ("slicework-bench-bot-" + std::to_string(rd()));
+    const std::string command =
+        std::string("'") + SLICEWORK_APP + "' --headless --autoplay greedy --seed 1 --seconds " +
+        std::to_string(gameSeconds) + " --data-dir '" + data.string() + "' >/dev/null 2>&1";
+    madeFor = gameSeconds;
+    made = std::system(command.c_str()) == 0 ? data / "prefs.sqlite3" : std::filesystem::path();
+    return made;
 }
 
 void WriteFullFactoryData(const std::filesystem::path& dataDir) {

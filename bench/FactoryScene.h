@@ -19,12 +19,16 @@ struct Factory {
     // allLines: lines 2 to 4 are unlocked too, through the stored keys. warmFrames of 1/60 s
     // follow, so belts are full and pools warm.
     explicit Factory(bool allLines, int warmFrames = 3600);
+    // The scene from a copy of a stored progress (a prefs.sqlite3 file).
+    Factory(const std::filesystem::path& storedPrefs, int warmFrames);
     ~Factory();
     Factory(const Factory&) = delete;
     Factory& operator=(const Factory&) = delete;
     void frames(int n);
 
     std::filesystem::path dir;
+    void makeDir();
+    void load(int warmFrames);
     std::unique_ptr<eng::PreferenceStore> prefs;
     eng::AudioClipBank clips;
     eng::World world;
@@ -56,6 +60,11 @@ struct FreshGame {
 // Stores every machine of the first `lines` lines as unlocked once, at the scene's speed, and
 // the lines themselves as unlocked: the progress the restore pass reads.
 void PresetProgress(eng::PreferenceStore& prefs, int lines);
+
+// The store the greedy bot leaves after `gameSeconds` of headless play from a fresh start (the
+// real binary, run once per process and kept in the temporary folder): the late-game factory.
+// Empty when the run failed.
+std::filesystem::path BotProgress(double gameSeconds);
 
 // A data folder whose store holds all four lines unlocked, for runs of the real binary.
 void WriteFullFactoryData(const std::filesystem::path& dataDir);
