@@ -146,6 +146,8 @@ std::filesystem::path GameSession::sceneFile(int index) const {
 }
 
 void GameSession::loadScene(eng::World& w, int index) {
+    // Stations time their work by the clips' lengths.
+    if (index != 0) awaitClips();
     const std::filesystem::path file = sceneFile(index);
     if (index == 1 && gameSceneRead_.valid()) {
         eng::LoadSceneJson(w, gameSceneRead_.get(), file.filename().string());
@@ -162,7 +164,6 @@ void GameSession::awaitClips() {
 }
 
 void GameSession::Start() {
-    awaitClips();
     world_.LoadSceneNow(0);
     LogsSetting::OnAfterSceneLoadRuntimeMethod(world_);
 }

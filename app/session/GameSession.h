@@ -24,13 +24,17 @@ class GameSession {
     ~GameSession();
 
     // Loads the start scene. The sound clips, synthesised on another thread from construction
-    // on, are complete from here on.
+    // on, are awaited only when the game scene loads (the loading screen plays none) or when
+    // audioClips() is asked for, so the first frame does not wait for them.
     void Start();
     // Feeds the script commands that are due before this frame's step.
     void BeforeFrame();
     eng::World& world() { return world_; }
-    // Complete once Start() has returned.
-    const eng::AudioClipBank& audioClips() const { return audioClips_; }
+    // Complete: waits for the synthesis if it is still running.
+    const eng::AudioClipBank& audioClips() {
+        awaitClips();
+        return audioClips_;
+    }
     sdk::Sdks& sdks() { return *sdks_; }
     // A bot that plays through the same input as the script, after it, when the pointer is free.
     void SetAutoplay(std::unique_ptr<Autoplay> bot) { bot_ = std::move(bot); }
