@@ -3,6 +3,7 @@
 #include "engine/core/Background.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/RasteriserThreads.h"
 #include "engine/render/UiFonts.h"
 
 #include <SDL.h>
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace eng {
@@ -65,6 +68,8 @@ SDL_Window* createWindow(const WindowOptions& o) {
 }  // namespace
 
 Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenInactive) {
+    // Before any thread that might read the environment, and before the driver is loaded.
+    const std::optional<int> rasteriserThreads = FitRasteriserThreads();
     // Rasterising the glyphs overlaps making the window and its context.
     std::future<UiFonts> fonts = std::async(kBackground, BuildUiFonts, options.fontPath,
                                             options.uiFontSize, options.labelFontSize);
@@ -82,6 +87,10 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     setPacing(options.vsync ? 0 : options.frameCap, options.inactiveFps);
     Log::info("OpenGL {} on {}{}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               GlRendererName(), vsync_ ? "" : " (no vsync, capped by sleeping)");
+    const char* device = GlRendererName();
+    if (rasteriserThreads && device &&
+        std::string_view(device).find("llvmpipe") != std::string_view::npos)
+        Log::info("llvmpipe rasterises on {} threads (LP_NUM_THREADS)", *rasteriserThreads);
 
     try {
         setupImGui(fonts.get());
