@@ -153,10 +153,11 @@ std::optional<WindowRun> windowOnce(const std::string& command, const fs::path& 
 // Medians figure by figure over `runs` runs of `seconds` game seconds; fullFactory: from a store
 // with all four lines unlocked, else from a fresh one.
 std::optional<WindowRun> window(const std::string& app, const fs::path& dir, bool fullFactory,
-                                double seconds, int runs) {
+                                double seconds, int runs, bool oneCore = false) {
     const fs::path summary = dir / "window-summary.json";
     const fs::path data = dir / "window-data";
-    const std::string command = "xvfb-run -a -s '-screen 0 540x960x24' " + quote(app) +
+    const std::string pin = oneCore ? "taskset -c 0 " : "";
+    const std::string command = "xvfb-run -a -s '-screen 0 540x960x24' " + pin + quote(app) +
                                 " --seconds " + std::to_string(seconds) + " --data-dir " +
                                 quote(data.string()) + (fullFactory ? "" : " --reset") +
                                 " --summary " + quote(summary.string()) + " >/dev/null 2>&1";
@@ -217,6 +218,11 @@ External MeasureExternal(bool smoke, int runs) {
         ext.windowFull = window(app, dir, true, windowSeconds, windowRuns);
         if (!ext.windowFull)
             ext.problems.push_back("the window client on the full factory could not be measured");
+        if (onPath("taskset")) {
+            ext.windowFullOneCore = window(app, dir, true, windowSeconds, windowRuns, true);
+            if (!ext.windowFullOneCore)
+                ext.problems.push_back("the window client on one core could not be measured");
+        }
     }
 #endif
     const double seconds = smoke ? 60.0 : 3600.0;

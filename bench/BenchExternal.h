@@ -4,7 +4,8 @@
 //   log line with its CLOCK_MONOTONIC stamp (app/session/StartupClock.h). The window client is started
 //   under xvfb-run by this binary's --launch mode, so Xvfb's own start is not counted.
 // - Window frames: fps, the process's CPU time over wall time, draw calls and phase times of
-//   the window client under xvfb-run at 540 x 960, for the default scene and the full factory.
+//   the window client under xvfb-run at 540 x 960, for the default scene and the full factory,
+//   and the full factory again pinned to one core (taskset -c 0) where taskset is found.
 // - Headless hour: wall time and peak resident memory (wait4) of a one-hour headless run of the
 //   full factory.
 #include <optional>
@@ -36,6 +37,7 @@ struct WindowRun {
 struct External {
     std::optional<WindowRun> windowDefault;
     std::optional<WindowRun> windowFull;
+    std::optional<WindowRun> windowFullOneCore;  // the same under taskset -c 0
     std::optional<Startup> headlessStartup;
     std::optional<Startup> windowStartup;  // none without a window build or xvfb-run
     std::optional<HeadlessRun> hour;

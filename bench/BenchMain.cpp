@@ -181,6 +181,7 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
     };
     window("default scene", e.windowDefault);
     window("full factory", e.windowFull);
+    window("full factory on one core", e.windowFullOneCore);
     auto startup = [&](const char* what, const std::optional<bench::Startup>& s) {
         if (!s) return;
         out.push_back({std::string("start-up, ") + what + ": launch to first frame (ms)",
