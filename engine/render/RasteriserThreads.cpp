@@ -15,10 +15,14 @@ constexpr const char* kVariable = "LP_NUM_THREADS";
 constexpr int kMaxThreads = 16;
 
 int usableCores() {
+#ifdef __EMSCRIPTEN__
+    return 0;  // the browser rasterises on its own terms
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) != 0) return 0;
     return CPU_COUNT(&set);
+#endif
 }
 
 std::optional<int> parsed(const char* text) {
