@@ -1,7 +1,9 @@
 #include "support/GameWorld.h"
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 
 #include "engine/core/SceneFile.h"
 #include "game/GameComponents.h"
@@ -53,6 +55,13 @@ eng::GameObject& GameWorld::object(std::string_view path) {
 
 void GameWorld::steps(int n) {
     for (int i = 0; i < n; ++i) world_->Frame(eng::Time::kFixedDeltaTime);
+}
+
+std::string GameSceneText() {
+    std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // registered, and scenes loaded from JSON text.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/audio/AudioClipBank.h"
@@ -33,5 +34,8 @@ class GameWorld {
     std::unique_ptr<eng::PreferenceStore> prefs_;
     std::unique_ptr<eng::World> world_;
 };
+
+// The default game scene's text, as the game reads it.
+std::string GameSceneText();
 
 }  // namespace testsupport

@@ -17,16 +17,9 @@
 
 namespace {
 
-std::string GameScene() {
-    std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class DeliveryMenuTest : public ::testing::Test {
   protected:
-    void SetUp() override { gw.load(GameScene()); }
+    void SetUp() override { gw.load(testsupport::GameSceneText()); }
     testsupport::GameWorld gw;
 };
 

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string GameScene() {
-    std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Shape {
     const char* name;
     glm::vec2 size;
@@ -56,7 +49,7 @@ TEST_P(BadgeLayoutTest, BadgesKeepApartOnScreenAndEachCentrePicksItsOwn) {
     const Shape& s = GetParam();
     unlock(s.lines);
     gw.world().pointer().screenSize = s.size;
-    gw.load(GameScene());
+    gw.load(testsupport::GameSceneText());
     gw.steps(120);  // past the loading of the view
     const BadgeLayout& layout = gw.component<BadgeLayout>("Factory");
     const std::size_t n = layout.badgesLaidOut();

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string GameScene() {
-    std::ifstream in(std::string(SLICEWORK_ASSETS_DIR) + "/scenes/game.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(LineSignTest, ALockedLineShowsItsPriceUntilItsUnlockIsOffered) {
     for (const bool lineOneComplete : {false, true}) {
         SCOPED_TRACE(lineOneComplete ? "line 1 complete" : "new factory");
@@ -30,7 +23,7 @@ TEST(LineSignTest, ALockedLineShowsItsPriceUntilItsUnlockIsOffered) {
                 gw.prefs().SetInt(std::string("Assembly1") + k + "Unlocked", 1);
             }
         }
-        gw.load(GameScene());
+        gw.load(testsupport::GameSceneText());
         gw.steps(2);
         const auto shown = [&](int n) {
             return gw.object("Factory/LineSigns/Line" + std::to_string(n) + "/Text")
