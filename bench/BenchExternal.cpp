@@ -218,7 +218,9 @@ External MeasureExternal(bool smoke, int runs) {
         ext.windowFull = window(app, dir, true, windowSeconds, windowRuns);
         if (!ext.windowFull)
             ext.problems.push_back("the window client on the full factory could not be measured");
-        if (onPath("taskset")) {
+        // Not in the smoke run: pinned to a core that the other tests share, three seconds
+        // may not reach the steady part.
+        if (!smoke && onPath("taskset")) {
             ext.windowFullOneCore = window(app, dir, true, windowSeconds, windowRuns, true);
             if (!ext.windowFullOneCore)
                 ext.problems.push_back("the window client on one core could not be measured");

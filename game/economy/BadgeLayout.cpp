@@ -1,5 +1,7 @@
 #include "game/economy/BadgeLayout.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,12 +118,51 @@ bool BadgeLayout::measure(std::size_t index, glm::vec2 screen, Unit& out) {
     return true;
 }
 
+std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) const {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    mix(screen.x);
+    mix(screen.y);
+    const glm::vec3 at = cam.transform().position();
+    const glm::quat turn = cam.transform().rotation();
+    for (float v : {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w}) mix(v);
+    for (const Badge& b : badges_) {
+        const eng::GameObject* o = b.object.tryGet();
+        if (!o || !o->activeInHierarchy()) {
+            mix(-1.0f);
+            continue;
+        }
+        // A pulsing badge, in steps of a twentieth: a pixel or two, well inside the gap.
+        mix(std::round(o->transform().lossyScale().x * 20.0f));
+        for (const eng::Transform* child : o->transform().children()) {
+            const eng::GameObject& c = child->gameObject();
+            const auto* label = c.GetComponent<eng::Label>();
+            if (label && c.activeInHierarchy()) mix(static_cast<float>(label->text.size()));
+        }
+    }
+    for (const eng::Ref<eng::GameObject>& ref : screenUi_) {
+        const eng::GameObject* o = ref.tryGet();
+        mix(o && o->activeInHierarchy() ? 1.0f : 0.0f);
+    }
+    return h;
+}
+
 void BadgeLayout::Update() {
     const glm::vec2 screen = world().pointer().screenSize;
+    const eng::Camera* cam = eng::Camera::main(world());
+    if (cam && screen.x > 0.0f && screen.y > 0.0f) {
+        // Most frames nothing the layout reads has changed: the last one stands.
+        const std::uint64_t now = inputs(screen, *cam);
+        if (now == lastInputs_) return;
+        lastInputs_ = now;
+    }
     units_.clear();
     placed_.clear();
     obstacles_ = laidOut_ = 0;
-    const eng::Camera* cam = eng::Camera::main(world());
     if (screen.x <= 0.0f || screen.y <= 0.0f || !cam) return;
     for (std::size_t i = 0; i < badges_.size(); ++i) {
         eng::GameObject* o = badges_[i].object.tryGet();

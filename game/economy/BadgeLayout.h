@@ -5,12 +5,17 @@
 // first free spot near it: up the screen, or out to its own line's side. The badge object itself
 // moves, so its collider, its labels and what a tap picks stay together.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+
+namespace eng {
+class Camera;
+}
 
 class BadgeLayout : public eng::Component {
   public:
@@ -44,6 +49,8 @@ class BadgeLayout : public eng::Component {
         glm::vec3 right{0.0f}, up{0.0f};  // world units per screen pixel at its depth
     };
     void collect();
+    // What the layout reads, hashed: the same as last frame, the layout stands as it is.
+    std::uint64_t inputs(glm::vec2 screen, const eng::Camera& cam) const;
     bool measure(std::size_t index, glm::vec2 screen, Unit& out);
 
     std::vector<glm::vec2> spots_;
@@ -52,4 +59,5 @@ class BadgeLayout : public eng::Component {
     std::vector<Unit> units_;
     std::vector<Box> placed_;  // the screen's own UI first, then the badges laid out
     std::size_t obstacles_ = 0, laidOut_ = 0;
+    std::uint64_t lastInputs_ = 0;
 };

@@ -4,10 +4,11 @@
 #include "game/services/MornvaleSDKManager.h"
 
 bool VideoOffersPurchase(float price) {
-    const MornvaleSDKManager& services = *MornvaleSDKManager::_instance;
-    if (!services.IsUnlockVideoReady()) return false;
-    if (services.unlockVideoCover <= 0.0f) return true;
+    // A game scene loaded alone (benchmarks, fixtures) has no services: no video to offer.
+    const MornvaleSDKManager* services = MornvaleSDKManager::Agent();
+    if (!services || !services->IsUnlockVideoReady()) return false;
+    if (services->unlockVideoCover <= 0.0f) return true;
     const CoinGenerationSpeed* speed = CoinGenerationSpeed::Instance.tryGet();
-    const float earned = speed ? speed->ShownRevenue() * services.unlockVideoCover : 0.0f;
+    const float earned = speed ? speed->ShownRevenue() * services->unlockVideoCover : 0.0f;
     return price <= earned;
 }
