@@ -43,21 +43,25 @@ void ServiceOverlays::drawVideo(sdk::Sdks& sdks) {
         "##rewarded", nullptr,
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     const double left = ads.VideoSecondsLeft();
+    // Offsets grow with the UI scale, as the text does, so nothing runs off the screen.
+    const float u = io.FontGlobalScale > 0.0f ? io.FontGlobalScale : 1.0f;
+    const float textX = std::max(0.0f, io.DisplaySize.x * 0.5f - 120.0f * u);
     ImGui::SetWindowFontScale(2.0f);
-    ImGui::SetCursorPos(ImVec2(io.DisplaySize.x * 0.5f - 120, io.DisplaySize.y * 0.4f));
+    ImGui::SetCursorPos(ImVec2(textX, io.DisplaySize.y * 0.4f));
     ImGui::TextUnformatted("Rewarded video");
-    ImGui::SetCursorPosX(io.DisplaySize.x * 0.5f - 120);
+    ImGui::SetCursorPosX(textX);
     if (left > 0.0) {
         ImGui::Text("Reward in %d s", static_cast<int>(std::ceil(left)));
     } else {
         ImGui::TextUnformatted("Reward earned");
     }
-    ImGui::SetCursorPosX(io.DisplaySize.x * 0.5f - 120);
+    ImGui::SetCursorPosX(textX);
     if (ImGui::Button("Learn more")) ads.ClickVideo();
     ImGui::SetWindowFontScale(1.0f);
     // Closing early is allowed; the close control grows once the reward is earned.
-    ImGui::SetCursorPos(ImVec2(io.DisplaySize.x - 90, 10));
-    if (ImGui::Button(left > 0.0 ? "Skip x" : "Close x", ImVec2(80, left > 0.0 ? 24 : 40))) {
+    ImGui::SetCursorPos(ImVec2(io.DisplaySize.x - 90.0f * u, 10.0f * u));
+    if (ImGui::Button(left > 0.0 ? "Skip x" : "Close x",
+                      ImVec2(80.0f * u, (left > 0.0 ? 24.0f : 40.0f) * u))) {
         ads.CloseVideo();
     }
     ImGui::End();

@@ -103,6 +103,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
             eng::Pointer& ptr = world.pointer();
             // Before the script's taps, which count pixels on this size.
             ptr.screenSize = glm::vec2(in.widthPx, in.heightPx);
+            ptr.uiScale = settings.uiScale();
             session.BeforeFrame();
             if (session.quitRequested()) break;
             if (!in.uiWantsPointer) {

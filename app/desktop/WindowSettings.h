@@ -21,6 +21,8 @@ class WindowSettings {
     void Configure(eng::WindowOptions& wo) const;
     void Opened(eng::Window& window);
     void Frame(eng::Window& window);
+    // The UI scale in use: this run's, else the player's.
+    float uiScale() const { return options_.uiScale.value_or(seen_.uiScale); }
     void Closing(eng::Window& window);
 
   private:

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScreenHit.h"
+#include "engine/ui/UiCanvas.h"
 
 namespace eng {
 namespace {
@@ -25,6 +26,7 @@ constexpr float kWorldLabelSlack = 0.1f;
 
 void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
     out.clear();
+    const UiCanvas canvas(screenSize, const_cast<World&>(world).pointer().uiScale);
     const Camera* camera = nullptr;
     bool panelShown = false;
     for (const auto& o : world.objects()) {
@@ -74,24 +76,32 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                     }
                     item.screen = at;
                 }
-                item.size = l->size;
+                item.modal = !l->worldSpace && ShownPanelOf(*o);
+                // Prices and pop-ups in the world keep to the window's height, but never so
+                // small that an amount cannot be read.
+                item.size = std::max(l->size, UiCanvas::kMinWorldTextPx / screenSize.y);
+                if (!l->worldSpace) {
+                    item.screen = canvas.placePoint(l->screen, item.modal);
+                    item.size = canvas.labelSize(l->size, item.modal);
+                }
                 item.color = l->color;
                 item.centred = l->centred;
                 item.worldSpace = l->worldSpace;
-                item.modal = !l->worldSpace && ShownPanelOf(*o);
                 item.source = o.get();
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {
                 glm::vec4 col = b->color;
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
-                out.rects.push_back(RectItem{b->screenMin, b->screenMax, col,
-                                             ShownPanelOf(*o) != nullptr, o.get()});
+                const bool modal = ShownPanelOf(*o) != nullptr;
+                const ScreenRect r = canvas.place({b->screenMin, b->screenMax}, modal);
+                out.rects.push_back(RectItem{r.min, r.max, col, modal, o.get()});
             } else if (auto* img = dynamic_cast<const Image*>(comp)) {
                 panelShown = panelShown || img->panel;
-                const ScreenRect r = ImageScreenRect(*img);
-                if (r.min == r.max) continue;
-                out.rects.push_back(
-                    RectItem{r.min, r.max, img->color, ShownPanelOf(*o) != nullptr, o.get()});
+                const ScreenRect shown = ImageScreenRect(*img);
+                if (shown.min == shown.max) continue;
+                const bool modal = ShownPanelOf(*o) != nullptr;
+                const ScreenRect r = canvas.place(shown, modal);
+                out.rects.push_back(RectItem{r.min, r.max, img->color, modal, o.get()});
             } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
                 if (sprite->sprite.texture == TextureId::None || !camera) continue;
                 // Turned to face the camera: the unit quad lies in x-z facing +y, its texture's

@@ -10,6 +10,7 @@ struct Pointer {
     glm::vec2 position{0.0f};
     glm::vec2 pressPosition{0.0f};  // where the pointer last went down
     glm::vec2 screenSize{540.0f, 960.0f};
+    float uiScale = 1.0f;  // the player's size for the screen UI (UiCanvas)
     bool held = false;
     bool pressed = false;   // went down this frame
     bool released = false;  // went up this frame

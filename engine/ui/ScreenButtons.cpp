@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenHit.h"
+#include "engine/ui/UiCanvas.h"
 
 namespace eng {
 
@@ -12,6 +13,7 @@ Button* PressScreenButtons(World& world) {
     if (!p.released || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) return nullptr;
     const glm::vec2 at = p.position / p.screenSize;
     const glm::vec2 from = p.pressPosition / p.screenSize;
+    const UiCanvas canvas = UiCanvas::Of(p);
     // While a panel is shown only its own buttons answer; nothing beneath it takes the press.
     bool panelShown = false;
     for (const auto& o : world.objects()) {
@@ -28,9 +30,10 @@ Button* PressScreenButtons(World& world) {
             auto* b = dynamic_cast<Button*>(c.get());
             if (!b || !b->enabled()) continue;
             // Pressed and released on it: a button flying in under a held pointer is not clicked.
-            const ScreenRect r{b->screenMin, b->screenMax};
+            const bool inPanel = ShownPanelOf(*o) != nullptr;
+            if (panelShown && !inPanel) continue;
+            const ScreenRect r = canvas.place({b->screenMin, b->screenMax}, inPanel);
             if (!r.contains(at) || !r.contains(from)) continue;
-            if (panelShown && !ShownPanelOf(*o)) continue;
             hit = b;
         }
     }

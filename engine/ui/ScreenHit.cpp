@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiCanvas.h"
 
 namespace eng {
 
@@ -31,16 +32,20 @@ bool PointerOverScreenUi(const World& world) {
     const Pointer& p = const_cast<World&>(world).pointer();
     if (p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) return false;
     const glm::vec2 at = p.position / p.screenSize;
+    const UiCanvas canvas = UiCanvas::Of(p);
     for (const auto& o : world.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
             if (!c->enabled()) continue;
             if (auto* b = dynamic_cast<const Button*>(c.get())) {
-                if (ScreenRect{b->screenMin, b->screenMax}.contains(at)) return true;
+                const ScreenRect r =
+                    canvas.place({b->screenMin, b->screenMax}, ShownPanelOf(*o) != nullptr);
+                if (r.contains(at)) return true;
             } else if (auto* img = dynamic_cast<const Image*>(c.get())) {
                 // A shown panel takes every press: one outside it closes it, nothing behind.
                 if (img->panel) return true;
-                const ScreenRect r = ImageScreenRect(*img);
+                const ScreenRect r =
+                    canvas.place(ImageScreenRect(*img), ShownPanelOf(*o) != nullptr);
                 if (r.min != r.max && r.contains(at)) return true;
             }
         }

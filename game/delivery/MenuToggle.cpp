@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenHit.h"
+#include "engine/ui/UiCanvas.h"
 
 void MenuToggle::Start() {
     button->AddListener(eng::Callback::member<&MenuToggle::Toggle>(this));
@@ -22,7 +23,7 @@ void MenuToggle::Update() {
     const glm::vec2 at = p.position / p.screenSize;
     const eng::Image* panel = menu->GetComponent<eng::Image>();
     if (!panel) return;
-    if (!eng::ImageScreenRect(*panel).contains(at)) Close();
+    if (!eng::UiCanvas::Of(p).place(eng::ImageScreenRect(*panel), true).contains(at)) Close();
 }
 
 void MenuToggle::Toggle() {

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScreenHit.h"
+#include "engine/ui/UiCanvas.h"
 #include "game/economy/Franchise.h"
 
 void PauseMenu::Start() {
@@ -39,14 +40,16 @@ void PauseMenu::Update() {
     // came from this same release.
     if (world().time().frameCount - switchedFrame_ <= 1) return;
     const glm::vec2 at = p.position / p.screenSize;
+    const eng::UiCanvas canvas = eng::UiCanvas::Of(p);
     // The menu button closes it by itself.
-    if (openButton && eng::ScreenRect{openButton->screenMin, openButton->screenMax}.contains(at))
+    if (openButton &&
+        canvas.place({openButton->screenMin, openButton->screenMax}, false).contains(at))
         return;
     for (const eng::Ref<eng::GameObject>* panel : panels()) {
         const eng::GameObject* shown = panel->tryGet();
         if (!shown || !shown->activeSelf()) continue;
         const auto* image = shown->GetComponent<eng::Image>();
-        if (image && !eng::ImageScreenRect(*image).contains(at)) Resume();
+        if (image && !canvas.place(eng::ImageScreenRect(*image), true).contains(at)) Resume();
         return;
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -55,19 +56,19 @@ void preset(const fs::path& dir, int lines) {
         }
         if (n > 1) prefs.SetInt(line + "Unlocked", 1);
     }
-    prefs.SetFloat("CoinManager", 3e9f);
+    prefs.SetFloat("CoinManager", 2.5696e9f);  // "$2569.6M": a long balance
     prefs.Flush();
 }
 
 nlohmann::json run(const fs::path& dir, const std::string& size, const std::string& script,
-                   double seconds) {
+                   double seconds, const std::string& extra = "") {
     const auto file = dir / "script.txt";
     std::ofstream(file) << script;
     const auto summary = dir / "summary.json";
     const std::string cmd = std::string(SLICEWORK_BINARY) + " --window-size " + size +
                             " --seconds " + std::to_string(seconds) + " --data-dir " +
                             dir.string() + " --script " + file.string() + " --summary " +
-                            summary.string() + " 2>/dev/null";
+                            summary.string() + extra + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(summary);
     return nlohmann::json::parse(in, nullptr, false);
@@ -103,7 +104,7 @@ struct Case {
 TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
     for (const Case c :
          {Case{"540x960", 0}, Case{"540x960", 1}, Case{"540x960", 4}, Case{"360x640", 4},
-          Case{"1280x720", 4}, Case{"900x600", 4}, Case{"1200x500", 4}}) {
+          Case{"1280x720", 4}, Case{"900x600", 4}, Case{"1200x500", 4}, Case{"1920x1080", 4}}) {
         SCOPED_TRACE(std::string(c.size) + ", full lines " + std::to_string(c.lines));
         const auto dir = freshDir();
         preset(dir, c.lines);
@@ -135,7 +136,7 @@ TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
         const char* script;
         const char* panel;
     };
-    for (const char* size : {"540x960", "1280x720"}) {
+    for (const char* size : {"540x960", "1280x720", "1200x500", "360x640"}) {
         for (const Panel p :
              {Panel{"2 click Menus/MenuButton\n", "Menus/PauseMenu"},
               Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Settings\n",
@@ -162,6 +163,55 @@ TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
             fs::remove_all(dir);
         }
     }
+}
+
+bool inWorld(const Rect& r) {
+    return r.kind == "badge" || r.path.starts_with("Factory/");
+}
+
+// The screen's own buttons and texts, with the menu open over the full factory, in each window
+// shape and UI scale: every text readable (prices larger), nothing off the window, and the
+// balance clear of the Menu button even when it is long.
+TEST(ScreenLayout, TextReadsAndTheScreenUiStaysInsideInEveryShapeAndScale) {
+    struct Shape {
+        const char* size;
+        const char* scale;
+    };
+    std::map<std::string, float> menuHeight;  // the HUD's size at 540 x 960, by UI scale
+    for (const Shape s :
+         {Shape{"540x960", "1"}, Shape{"360x640", "1"}, Shape{"1280x720", "1"},
+          Shape{"900x600", "1"}, Shape{"1200x500", "1"}, Shape{"1920x1080", "1"},
+          Shape{"540x960", "0.75"}, Shape{"540x960", "2"}, Shape{"1200x500", "2"}}) {
+        for (const char* script : {"", "2 click Menus/MenuButton\n"}) {
+            SCOPED_TRACE(std::string(s.size) + " at UI scale " + s.scale +
+                         (*script ? ", menu" : ""));
+            const auto dir = freshDir();
+            preset(dir, 4);
+            const auto all =
+                rects(run(dir, s.size, script, 3.0, std::string(" --ui-scale ") + s.scale));
+            int w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(s.size, "%dx%d", &w, &h), 2);
+            const Rect screen{"", "", 0, 0, float(w), float(h)};
+            const Rect *menu = nullptr, *balance = nullptr;
+            for (const Rect& r : all) {
+                if (r.path == "Menus/MenuButton" && r.kind == "rect") menu = &r;
+                if (r.path == "UI/Coins" && r.kind == "label") balance = &r;
+                if (r.kind == "label") {
+                    const float least = r.path.ends_with("/Price") ? 16.0f : 12.0f;
+                    EXPECT_GE(r.h, least - 0.5f) << r.path << " is too small to read";
+                }
+                if (inWorld(r)) continue;
+                EXPECT_TRUE(r.inside(screen)) << r.path << " (" << r.kind << ") leaves the window";
+            }
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NE(balance, nullptr);
+            EXPECT_GE(balance->x, menu->x + menu->w) << "the balance runs into the Menu button";
+            if (std::string(s.size) == "540x960") menuHeight[s.scale] = menu->h;
+            fs::remove_all(dir);
+        }
+    }
+    EXPECT_LT(menuHeight["0.75"], menuHeight["1"]);
+    EXPECT_LT(menuHeight["1"], menuHeight["2"]);
 }
 
 // The centre of each of a few badges over the full factory, tapped in the window: that badge's
