@@ -66,7 +66,12 @@ class SilentDisplay {
         number_ = -1;
     }
     ~SilentDisplay() { close(fd_); }
-    std::string display() const { return ":" + std::to_string(number_); }
+    // Appended, not ":" + …: GCC 12's release build warns of an overlap in that (-Wrestrict).
+    std::string display() const {
+        std::string d(1, ':');
+        d += std::to_string(number_);
+        return d;
+    }
     bool ok() const { return number_ > 0; }
 
   private:
