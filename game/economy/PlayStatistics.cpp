@@ -102,7 +102,7 @@ void PlayStatistics::store() {
     // Only what changed since the last store (play time, mostly): a key looked up by its name
     // costs more than the rest of this component's frame. After any deletion, all of them.
     const bool all = !stored_ || prefs.deletions() != storedDeletions_;
-    if (!stored_) stored_.emplace();
+    if (!stored_) stored_ = Totals{};
     const Totals& was = *stored_;
     auto put = [&](const char* key, double now, double before) {
         if (all || !(now == before)) prefs.SetDouble(key, now);
