@@ -1,5 +1,8 @@
 #include "app/client/ScreenRects.h"
 
+// Only a build with the renderer draws anything to measure.
+#ifdef SLICEWORK_HAS_WINDOW
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -62,3 +65,5 @@ nlohmann::json ScreenRects(const eng::World& world, const eng::RenderList& list,
     }
     return out;
 }
+
+#endif  // SLICEWORK_HAS_WINDOW
