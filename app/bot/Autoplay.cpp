@@ -461,7 +461,8 @@ bool Autoplay::franchiseWanted(double now) const {
     if (!f || !f->Offered() || franchiseEntry_.empty() || franchiseConfirm_.empty()) return false;
     if (now < franchiseRetryAt_) return false;
     const float after = 1.0f + f->BonusShare(f->stars() + f->StarsOffered());
-    return after >= 2.0f * f->PayFactor() || now - lastAffordable_ >= kFranchiseAfterStall;
+    return after >= kFranchiseGain * f->PayFactor() ||
+           now - lastAffordable_ >= kFranchiseAfterStall;
 }
 
 // One click of the way: the Menu, its franchise entry, the panel's confirm.

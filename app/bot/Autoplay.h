@@ -55,8 +55,12 @@ class Autoplay {
     std::function<void(const AutoplayPurchase&)> onPurchase;
     std::function<void(const AutoplayFranchise&)> onFranchise;
 
-    // A franchise is opened once on offer when its stars would at least double the pay factor
-    // held, or when nothing has been affordable for this long.
+    // A franchise is opened once on offer when its stars would multiply the pay factor held by
+    // at least this much, or when nothing has been affordable for this long. A run's time to its
+    // last line goes as one over the square root of the factor (a pizza's worth grows with its
+    // trips, so income grows with time as well as with pay): a mere doubling gives back only
+    // 30% of a run; 2.8 makes each run at most 60% of the one before.
+    static constexpr float kFranchiseGain = 2.8f;
     static constexpr double kFranchiseAfterStall = 1200.0;
 
     // Measured income per second over the last half minute, as a player would read the

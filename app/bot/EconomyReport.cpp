@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "app/bot/SvgPlot.h"
 #include "engine/core/World.h"
@@ -23,6 +25,11 @@ constexpr std::int64_t kRefusalWindowMin = 20;  // pizzas, for a share worth rea
 constexpr double kMaxWaitFirstHalfHour = 90.0;
 constexpr double kMaxVideoValueShare = 0.25;
 constexpr double kMaxTurnedAwayShare = 0.05;
+constexpr double kFirstFranchiseFrom = 3.0 * 3600.0;
+constexpr double kFirstFranchiseTo = 6.0 * 3600.0;
+constexpr double kMaxRunShare = 0.6;
+constexpr double kMaxFirstPurchaseAfterFranchise = 10.0;
+constexpr double kMaxWithoutAnything = 30.0 * 60.0;
 constexpr double kMaxShownOff = 0.25;  // shown revenue against a minute's production
 
 std::string csvNumber(double v) {
@@ -272,7 +279,45 @@ nlohmann::json EconomyReport::Figures() const {
     double idle = 0.0, previous = 0.0;
     for (double t : events) idle = std::max(idle, t - previous), previous = t;
     f["longest_without_purchase_or_franchise_s"] = std::max(idle, end - previous);
+    franchiseTargets(f);
     return f;
+}
+
+// The endgame's balance, judged only on runs long enough to show it.
+void EconomyReport::franchiseTargets(nlohmann::json& f) const {
+    const auto& runs = f["runs"];
+    auto target = [&](const char* figure, const char* rule, bool met) {
+        f["targets"].push_back({{"figure", figure}, {"target", rule}, {"met", met}});
+    };
+    auto lastLine = [&](std::size_t k) -> std::optional<double> {
+        if (k >= runs.size() || runs[k]["all_lines_after_s"].is_null()) return std::nullopt;
+        return runs[k]["all_lines_after_s"].get<double>();
+    };
+    if (const auto first = lastLine(0)) {
+        f["first_franchise_offered_after_s"] = *first;
+        target("first_franchise_offered_after_s", "3 to 6 h",
+               *first >= kFirstFranchiseFrom && *first <= kFirstFranchiseTo);
+    }
+    for (std::size_t k = 1; k < runs.size() && k <= 2; ++k) {
+        const auto before = lastLine(k - 1), now = lastLine(k);
+        if (!before || !now) continue;
+        const std::string figure = "run_" + std::to_string(k + 1) + "_all_lines_share";
+        f[figure] = *now / *before;
+        target(figure.c_str(), "at most 60% of the run before", *now <= kMaxRunShare * *before);
+    }
+    if (!franchises_.empty()) {
+        double slowest = 0.0;
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            const auto& first = runs[k]["first_purchase_after_s"];
+            // A run cut short by the end of play before its first purchase proves nothing.
+            if (!first.is_null()) slowest = std::max(slowest, first.get<double>());
+        }
+        f["slowest_first_purchase_after_franchise_s"] = slowest;
+        target("slowest_first_purchase_after_franchise_s", "within 10 s",
+               slowest <= kMaxFirstPurchaseAfterFranchise);
+    }
+    target("longest_without_purchase_or_franchise_s", "at most 30 min",
+           f["longest_without_purchase_or_franchise_s"].get<double>() <= kMaxWithoutAnything);
 }
 
 nlohmann::json EconomyReport::runs(double end) const {

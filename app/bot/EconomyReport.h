@@ -53,6 +53,7 @@ class EconomyReport {
     void sample(const eng::World& world);
     std::string html() const;
     nlohmann::json runs(double end) const;
+    void franchiseTargets(nlohmann::json& f) const;
 
     double period_;
     std::string policy_;
