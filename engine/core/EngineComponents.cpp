@@ -92,12 +92,14 @@ void RegisterEngineComponents() {
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)
         .field("screenMax", &Button::screenMax)
-        .field("color", &Button::color);
+        .field("color", &Button::color)
+        .field("rounding", &Button::rounding);
     r.add<Image>("Image")
         .field("color", &Image::color)
         .field("size", &Image::size)
         .field("fillAmount", &Image::fillAmount)
-        .field("panel", &Image::panel);
+        .field("panel", &Image::panel)
+        .field("rounding", &Image::rounding);
     r.add<Animator>("Animator")
         .field("bools", &Animator::bools)
         .field("floats", &Animator::floats)

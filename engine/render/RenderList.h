@@ -64,6 +64,7 @@ struct RectItem {
     glm::vec4 color{1.0f};
     bool modal = false;  // part of a shown panel: drawn over a dimmed screen
     const void* source = nullptr;
+    float rounding = 0.0f;  // corner radius, a share of the shorter side
 };
 
 struct CameraView {

@@ -563,9 +563,10 @@ void Renderer::drawOverlay(const RenderList& list) {
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
     auto rect = [&](const RectItem& r) {
-        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
-                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
-                          toImGui(r.color));
+        const ImVec2 a = toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y));
+        const ImVec2 b = toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y));
+        const float radius = std::clamp(r.rounding, 0.0f, 0.5f) * std::min(b.x - a.x, b.y - a.y);
+        dl->AddRectFilled(a, b, toImGui(r.color), radius >= 1.0f ? radius : 0.0f);
     };
     // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
     // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
