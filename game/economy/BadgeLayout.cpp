@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScreenHit.h"
+#include "engine/ui/UiCanvas.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
@@ -108,7 +109,8 @@ bool BadgeLayout::measure(std::size_t index, glm::vec2 screen, Unit& out) {
         const auto* label = c.GetComponent<eng::Label>();
         if (!label || !label->worldSpace || label->text.empty() || !c.activeInHierarchy()) continue;
         const glm::vec3 q = cam->WorldToScreenPoint(child->position(), screen);
-        const float px = label->size * screen.y;
+        // As drawn: a short window raises world text to the smallest readable size.
+        const float px = std::max(label->size * screen.y, eng::UiCanvas::kMinWorldTextPx);
         const glm::vec2 extent{0.5f * kCharWidth * px * static_cast<float>(label->text.size()),
                                0.5f * px};
         box.min = glm::min(box.min, glm::vec2(q) - extent);
