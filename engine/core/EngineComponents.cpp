@@ -87,7 +87,8 @@ void RegisterEngineComponents() {
         .field("size", &Label::size)
         .field("color", &Label::color)
         .field("centred", &Label::centred)
-        .field("worldSpace", &Label::worldSpace);
+        .field("worldSpace", &Label::worldSpace)
+        .field("keepOnScreen", &Label::keepOnScreen);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)

@@ -1,7 +1,8 @@
 // The real game in its window, read through the summary's screen rectangles: in each window
-// shape, from a new factory to four full lines, no two in-world badges or their prices overlap
-// and none sticks out of the window; a shown panel holds its own controls and hides the world's
-// labels; the centre of a badge, tapped in the window, buys that badge and nothing else.
+// shape, from a new factory to four full lines, no two in-world badges or their prices and
+// captions overlap, none sticks out of the window, nor does a line's sign; a shown panel holds its
+// own controls and hides the world's labels; the centre of a badge, tapped in the window, buys that
+// badge and nothing else.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -87,7 +88,7 @@ std::vector<Rect> rects(const nlohmann::json& summary) {
 bool isBadgePart(const Rect& r) {
     if (r.path.find("/Buttons/") == std::string::npos) return false;
     if (r.kind == "badge") return r.path.find("VideoIcon") == std::string::npos;
-    return r.kind == "label" && r.path.ends_with("/Price");
+    return r.kind == "label" && (r.path.ends_with("/Price") || r.path.ends_with("/Caption"));
 }
 
 bool within(const std::string& child, const std::string& parent) {
@@ -113,8 +114,13 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
         ASSERT_EQ(std::sscanf(c.size, "%dx%d", &w, &h), 2);
         const Rect screen{"", "", 0, 0, float(w), float(h)};
         std::vector<Rect> badges;
-        for (const Rect& r : all)
+        for (const Rect& r : all) {
             if (isBadgePart(r) && r.overlaps(screen)) badges.push_back(r);
+            // A line's sign near the edge is read whole, never cut by it.
+            if (r.path.starts_with("Factory/LineSigns/") && r.kind == "label") {
+                EXPECT_TRUE(r.inside(screen)) << r.path << " is cut by the window's edge";
+            }
+        }
         ASSERT_GE(badges.size(), 2u);
         for (std::size_t i = 0; i < badges.size(); ++i) {
             EXPECT_TRUE(badges[i].inside(screen)) << badges[i].path << " leaves the window";
@@ -215,7 +221,8 @@ TEST(ScreenLayout, TextReadsAndTheScreenUiStaysInsideInEveryShapeAndScale) {
 }
 
 // The centre of each of a few badges over the full factory, tapped in the window: that badge's
-// level goes up and no other's.
+// level goes up and no other's. A line's speed level slows each of its five served stations a
+// step with it (their stored levels change, the line's own key is new).
 TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
     const auto dir = freshDir();
     preset(dir, 4);
@@ -236,6 +243,8 @@ TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
         std::ostringstream tap;
         tap << "2 tap-screen " << int(b.x + b.w / 2) << " " << int(b.y + b.h / 2) << "\n";
         const auto after = run(again, "540x960", tap.str(), 3.0);
+        const bool lineSpeed = b.path.ends_with("/SpeedUpgrade");
+        const std::string line = b.path.substr(8, b.path.find('/', 8) - 8);  // "AssemblyN"
         int changed = 0;
         std::string which;
         for (const auto& [key, value] : after["prefs"].items()) {
@@ -243,10 +252,12 @@ TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
             if (key.starts_with("Stats") || key.find("Time") != std::string::npos ||
                 key == "CoinManager")
                 continue;
+            if (lineSpeed && !key.starts_with(line)) which += "(other line) ";
             ++changed;
             which += key + " ";
         }
-        EXPECT_EQ(changed, 1) << which;
+        EXPECT_EQ(changed, lineSpeed ? 5 : 1) << which;
+        EXPECT_EQ(which.find("(other line)"), std::string::npos) << which;
         fs::remove_all(again);
     }
     fs::remove_all(dir);
