@@ -135,33 +135,47 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
     }
 }
 
-// Each panel opened over the full factory: its controls and texts inside it, no label of the
-// world left showing, every modal entry after (over) the rest.
+// Each panel opened over the full factory: its controls and texts inside it, a button's text
+// inside its button, no label of the world left showing, every modal entry after (over) the
+// rest. The panels seen less often are tried in the smallest and the shortest window.
 TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
     struct Panel {
-        const char* script;
+        std::string script;
         const char* panel;
+        bool everyShape = true;
     };
-    for (const char* size : {"540x960", "1280x720", "1200x500", "360x640"}) {
-        for (const Panel p :
-             {Panel{"2 click Menus/MenuButton\n", "Menus/PauseMenu"},
-              Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Settings\n",
-                    "Menus/SettingsPanel"},
-              Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Statistics\n",
-                    "Menus/StatisticsPanel"}}) {
-            SCOPED_TRACE(std::string(size) + " " + p.panel);
+    const std::string menu = "2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/";
+    const std::vector<Panel> panels{
+        {"2 click Menus/MenuButton\n", "Menus/PauseMenu"},
+        {menu + "Settings\n", "Menus/SettingsPanel"},
+        {menu + "Statistics\n", "Menus/StatisticsPanel"},
+        {menu + "Achievements\n", "Menus/AchievementsPanel", false},
+        {menu + "Franchise\n", "Menus/FranchisePanel", false},
+        {menu + "Settings\n2.8 click Menus/SettingsPanel/Reset\n", "Menus/SettingsPanel", false},
+        {"2 click UI/DeliveryMenuButton\n", "UI/DeliveryMenu", false}};
+    for (const std::string size : {"540x960", "1280x720", "1200x500", "360x640"}) {
+        for (const Panel& p : panels) {
+            if (!p.everyShape && size != "1200x500" && size != "360x640") continue;
+            SCOPED_TRACE(size + " " + p.script);
             const auto dir = freshDir();
             preset(dir, 4);
             const auto all = rects(run(dir, size, p.script, 3.0));
             const Rect* panel = nullptr;
-            for (const Rect& r : all)
+            std::map<std::string, const Rect*> buttons;
+            for (const Rect& r : all) {
                 if (r.path == p.panel) panel = &r;
+                if (r.kind == "rect") buttons[r.path] = &r;
+            }
             ASSERT_NE(panel, nullptr);
             EXPECT_TRUE(panel->modal);
             for (const Rect& r : all) {
                 if (within(r.path, p.panel)) {
                     EXPECT_TRUE(r.modal) << r.path;
                     EXPECT_TRUE(r.inside(*panel)) << r.path << " sticks out of its panel";
+                    const auto button = buttons.find(r.path.substr(0, r.path.rfind('/')));
+                    if (r.kind == "label" && button != buttons.end() && button->second != panel) {
+                        EXPECT_TRUE(r.inside(*button->second)) << r.path << " overflows its button";
+                    }
                 }
                 EXPECT_FALSE(r.kind == "label" && r.path.starts_with("Factory/"))
                     << r.path << " reads through the panel";
