@@ -88,7 +88,7 @@ void RegisterEngineComponents() {
         .field("color", &Label::color)
         .field("centred", &Label::centred)
         .field("worldSpace", &Label::worldSpace)
-        .field("keepOnScreen", &Label::keepOnScreen);
+        .field("wholeOrHidden", &Label::wholeOrHidden);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)

@@ -87,7 +87,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.color = l->color;
                 item.centred = l->centred;
                 item.worldSpace = l->worldSpace;
-                item.keepOnScreen = l->keepOnScreen;
+                item.wholeOrHidden = l->wholeOrHidden;
                 item.source = o.get();
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {

@@ -5,7 +5,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -56,18 +55,20 @@ struct LabelItem {
     bool centred = true;
     bool worldSpace = false;       // follows an object: drawn under the screen panels
     bool modal = false;            // part of a shown panel: drawn over everything else
-    bool keepOnScreen = false;     // slid sideways to stay whole inside the window
+    bool wholeOrHidden = false;    // not drawn at all rather than cut by the window's side
     const void* source = nullptr;  // the scene object it shows, for the summary's rectangles
 };
 
 // A label's left end in pixels, from its width as drawn, in a window widthPx wide.
 inline float LabelLeftPx(const LabelItem& label, float extentX, float widthPx) {
-    float x = label.screen.x * widthPx - (label.centred ? 0.5f * extentX : 0.0f);
-    if (label.keepOnScreen) {
-        const float margin = 0.01f * widthPx;
-        x = std::clamp(x, margin, std::max(margin, widthPx - margin - extentX));
-    }
-    return x;
+    return label.screen.x * widthPx - (label.centred ? 0.5f * extentX : 0.0f);
+}
+
+// False for a label to be read whole that the window's side would cut.
+inline bool LabelShown(const LabelItem& label, float extentX, float widthPx) {
+    if (!label.wholeOrHidden) return true;
+    const float left = LabelLeftPx(label, extentX, widthPx);
+    return left >= 0.0f && left + extentX <= widthPx;
 }
 
 // A screen-space filled rectangle (UI images, progress bars), drawn under the labels.

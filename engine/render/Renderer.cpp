@@ -605,6 +605,7 @@ void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const Lab
     const char* end = begin + label.text.size();
     const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, begin, end);
     ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
+    if (!LabelShown(label, extent.x, display.x)) return;
     pos.x = LabelLeftPx(label, extent.x, display.x);
     pos.y -= extent.y * 0.5f;
     pos = ImVec2(std::round(pos.x), std::round(pos.y));  // whole pixels keep glyphs sharp

@@ -143,12 +143,15 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.size, "%dx%d", &w, &h), 2);
         const Rect screen{"", "", 0, 0, float(w), float(h)};
-        std::vector<Rect> badges;
+        std::vector<Rect> badges, signs;
         for (const Rect& r : all) {
             if (isBadgePart(r) && r.overlaps(screen)) badges.push_back(r);
-            // A line's sign near the edge is read whole, never cut by it.
+            // A line's sign near the edge is read whole or not at all, never cut by it.
             if (r.path.starts_with("Factory/LineSigns/") && r.kind == "label") {
                 EXPECT_TRUE(r.inside(screen)) << r.path << " is cut by the window's edge";
+                for (const Rect& s : signs)
+                    EXPECT_FALSE(r.overlaps(s)) << r.path << " over " << s.path;
+                signs.push_back(r);
             }
         }
         ASSERT_GE(badges.size(), 2u);
