@@ -168,8 +168,9 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
 }
 
 // Each panel opened over the full factory: its controls and texts inside it, a button's text
-// inside its button, no label of the world left showing, every modal entry after (over) the
-// rest. The panels seen less often are tried in the smallest and the shortest window.
+// inside its button, the title clear of the close cross, no label of the world left showing, every
+// modal entry after (over) the rest. The panels seen less often are tried in the smallest and the
+// shortest window.
 TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
     struct Panel {
         std::string script;
@@ -199,14 +200,19 @@ TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
         const Panel& p = *shownPanel[i];
         SCOPED_TRACE(jobs[i].size + " " + p.script);
         const auto all = rects(summaries[i]);
-        const Rect* panel = nullptr;
+        const Rect *panel = nullptr, *title = nullptr;
         std::map<std::string, const Rect*> buttons;
         for (const Rect& r : all) {
             if (r.path == p.panel) panel = &r;
             if (r.kind == "rect") buttons[r.path] = &r;
+            if (r.kind == "label" && r.path == std::string(p.panel) + "/Title") title = &r;
         }
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->modal);
+        if (const auto close = buttons.find(std::string(p.panel) + "/Close");
+            title && close != buttons.end()) {
+            EXPECT_FALSE(title->overlaps(*close->second)) << "the title runs under the close cross";
+        }
         for (const Rect& r : all) {
             if (within(r.path, p.panel)) {
                 EXPECT_TRUE(r.modal) << r.path;
