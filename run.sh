@@ -12,9 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config git libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libimgui-dev libstb-dev fonts-dejavu-core libglm-dev libtweeny-dev nlohmann-json3-dev
-  libsqlite3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth)
+  libimgui-dev libstb-dev fonts-dejavu-core fonts-comfortaa fonts-font-awesome libglm-dev
+  libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev libgtest-dev
+  libgmock-dev libbenchmark-dev xvfb xauth)
 # Only the tests need these: the economy report page is checked in a real browser, the
 # installed desktop files by their validators.
 TEST_PACKAGES=(chromium desktop-file-utils appstream)

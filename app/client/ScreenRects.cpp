@@ -37,7 +37,8 @@ nlohmann::json ScreenRects(const eng::World& world, const eng::RenderList& list,
         if (l.text.empty() || l.color.a <= 0.0f) continue;
         const glm::vec2 extent = renderer.labelExtent(l, H);
         if (extent.x <= 0.0f) continue;
-        const float x = l.screen.x * W - (l.centred ? 0.5f * extent.x : 0.0f);
+        if (!eng::LabelShown(l, extent.x, W)) continue;
+        const float x = eng::LabelLeftPx(l, extent.x, W);
         const float y = (1.0f - l.screen.y) * H - 0.5f * extent.y;
         nlohmann::json e = Entry(l.source, "label", x, y, extent.x, extent.y, l.modal);
         e["text"] = std::string(l.text);

@@ -47,6 +47,7 @@ class WebClient {
         session_.Start();
         // The player closes shown videos, as in the window.
         session_.sdks().ads.SetAutoCloseVideos(false);
+        followUiScale(PlayerSettings::Load(session_.prefs()));
         last_ = Clock::now();
     }
 
@@ -62,6 +63,7 @@ class WebClient {
         eng::World& world = session_.world();
         eng::Pointer& ptr = world.pointer();
         ptr.screenSize = glm::vec2(in.widthPx, in.heightPx);
+        ptr.uiScale = uiScale_;
         // Browsers let sound start only after the player's gesture: the first press opens it.
         if (in.primaryPressed && !audio_.attached())
             audio_.attach(eng::OpenSdlAudio(session_.audioClips()));
@@ -136,6 +138,15 @@ class WebClient {
         }
         const PlayerSettings s = PlayerSettings::Load(session_.prefs());
         if (s.frameCap != cap_ || s.lowLoad != lowLoad_) applyPacing();
+        followUiScale(s);
+    }
+
+    // The Settings' UI scale (or the page's option) sizes the screen UI, as in the window.
+    void followUiScale(const PlayerSettings& s) {
+        const float scale = options_.uiScale.value_or(s.uiScale);
+        if (scale == uiScale_) return;
+        uiScale_ = scale;
+        window_->setUiScale(scale);
     }
 
     void applyPacing() {
@@ -166,6 +177,7 @@ class WebClient {
     bool visible_ = true;
     PlayerSettings::FrameCap cap_ = PlayerSettings::FrameCap::Fps60;
     bool lowLoad_ = false;
+    float uiScale_ = 1.0f;
 };
 
 // The one client of the page: the loop and the page's calls reach it here.

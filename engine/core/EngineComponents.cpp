@@ -87,17 +87,20 @@ void RegisterEngineComponents() {
         .field("size", &Label::size)
         .field("color", &Label::color)
         .field("centred", &Label::centred)
-        .field("worldSpace", &Label::worldSpace);
+        .field("worldSpace", &Label::worldSpace)
+        .field("wholeOrHidden", &Label::wholeOrHidden);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)
         .field("screenMax", &Button::screenMax)
-        .field("color", &Button::color);
+        .field("color", &Button::color)
+        .field("rounding", &Button::rounding);
     r.add<Image>("Image")
         .field("color", &Image::color)
         .field("size", &Image::size)
         .field("fillAmount", &Image::fillAmount)
-        .field("panel", &Image::panel);
+        .field("panel", &Image::panel)
+        .field("rounding", &Image::rounding);
     r.add<Animator>("Animator")
         .field("bools", &Animator::bools)
         .field("floats", &Animator::floats)

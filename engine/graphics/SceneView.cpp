@@ -87,6 +87,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.color = l->color;
                 item.centred = l->centred;
                 item.worldSpace = l->worldSpace;
+                item.wholeOrHidden = l->wholeOrHidden;
                 item.source = o.get();
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {
@@ -94,14 +95,16 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 if (!b->interactable) col *= glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
                 const bool modal = ShownPanelOf(*o) != nullptr;
                 const ScreenRect r = canvas.place({b->screenMin, b->screenMax}, modal);
-                out.rects.push_back(RectItem{r.min, r.max, col, modal, o.get()});
+                out.rects.push_back(RectItem{r.min, r.max, col, modal, o.get(), b->rounding});
             } else if (auto* img = dynamic_cast<const Image*>(comp)) {
                 panelShown = panelShown || img->panel;
                 const ScreenRect shown = ImageScreenRect(*img);
                 if (shown.min == shown.max) continue;
                 const bool modal = ShownPanelOf(*o) != nullptr;
                 const ScreenRect r = canvas.place(shown, modal);
-                out.rects.push_back(RectItem{r.min, r.max, img->color, modal, o.get()});
+                // A bar filling from the left keeps square ends.
+                const float round = img->fillAmount < 1.0f ? 0.0f : img->rounding;
+                out.rects.push_back(RectItem{r.min, r.max, img->color, modal, o.get(), round});
             } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
                 if (sprite->sprite.texture == TextureId::None || !camera) continue;
                 // Turned to face the camera: the unit quad lies in x-z facing +y, its texture's

@@ -55,8 +55,21 @@ struct LabelItem {
     bool centred = true;
     bool worldSpace = false;       // follows an object: drawn under the screen panels
     bool modal = false;            // part of a shown panel: drawn over everything else
+    bool wholeOrHidden = false;    // not drawn at all rather than cut by the window's side
     const void* source = nullptr;  // the scene object it shows, for the summary's rectangles
 };
+
+// A label's left end in pixels, from its width as drawn, in a window widthPx wide.
+inline float LabelLeftPx(const LabelItem& label, float extentX, float widthPx) {
+    return label.screen.x * widthPx - (label.centred ? 0.5f * extentX : 0.0f);
+}
+
+// False for a label to be read whole that the window's side would cut.
+inline bool LabelShown(const LabelItem& label, float extentX, float widthPx) {
+    if (!label.wholeOrHidden) return true;
+    const float left = LabelLeftPx(label, extentX, widthPx);
+    return left >= 0.0f && left + extentX <= widthPx;
+}
 
 // A screen-space filled rectangle (UI images, progress bars), drawn under the labels.
 struct RectItem {
@@ -64,6 +77,7 @@ struct RectItem {
     glm::vec4 color{1.0f};
     bool modal = false;  // part of a shown panel: drawn over a dimmed screen
     const void* source = nullptr;
+    float rounding = 0.0f;  // corner radius, a share of the shorter side
 };
 
 struct CameraView {

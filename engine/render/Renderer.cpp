@@ -563,9 +563,10 @@ void Renderer::drawOverlay(const RenderList& list) {
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
     auto rect = [&](const RectItem& r) {
-        dl->AddRectFilled(toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y)),
-                          toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
-                          toImGui(r.color));
+        const ImVec2 a = toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y));
+        const ImVec2 b = toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y));
+        const float radius = std::clamp(r.rounding, 0.0f, 0.5f) * std::min(b.x - a.x, b.y - a.y);
+        dl->AddRectFilled(a, b, toImGui(r.color), radius >= 1.0f ? radius : 0.0f);
     };
     // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
     // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
@@ -604,7 +605,8 @@ void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const Lab
     const char* end = begin + label.text.size();
     const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, begin, end);
     ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
-    if (label.centred) pos.x -= extent.x * 0.5f;
+    if (!LabelShown(label, extent.x, display.x)) return;
+    pos.x = LabelLeftPx(label, extent.x, display.x);
     pos.y -= extent.y * 0.5f;
     pos = ImVec2(std::round(pos.x), std::round(pos.y));  // whole pixels keep glyphs sharp
 

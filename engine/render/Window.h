@@ -55,6 +55,10 @@ struct WindowOptions {
     int height = 960;
     std::string title = "Slicework";
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Titles, amounts and buttons: rounded; empty or missing leaves them in fontPath's font.
+    std::string titleFontPath = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+    // The icons on buttons and boosters; missing shows the fallback mark in their place.
+    std::string iconFontPath = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
     float uiFontSize = 18.0f;
     // Labels are drawn scaled from this size; big enough that headline text stays crisp.
     float labelFontSize = 64.0f;

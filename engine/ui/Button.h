@@ -16,6 +16,7 @@ class Button : public Component {
     bool interactable = true;
     glm::vec2 screenMin{0.0f}, screenMax{0.0f};  // normalised, origin bottom left
     glm::vec4 color{0.9f, 0.9f, 0.9f, 1.0f};
+    float rounding = 0.25f;  // corner radius, a share of the shorter side (0.5: a pill)
     std::vector<Callback> onClick;
 
     void AddListener(Callback c) { onClick.push_back(c); }

@@ -24,6 +24,7 @@ class Image : public Component, public IColorTarget {
     glm::vec4 color{1.0f};
     glm::vec2 size{32.0f, 32.0f};  // canvas pixels at scale 1
     float fillAmount = 1.0f;
+    float rounding = 0.0f;  // corner radius, a share of the shorter side
     // A panel over the factory (a menu): while one is shown, labels that follow objects are not
     // drawn.
     bool panel = false;

@@ -19,6 +19,9 @@ class Label : public Component, public IColorTarget {
     bool centred = true;
     // When set, the label follows this object's screen point instead of `screen`.
     bool worldSpace = false;
+    // A sign rather than a price: not drawn at all rather than cut by the window's side (a
+    // sign pulled inside would cover its neighbour's).
+    bool wholeOrHidden = false;
 
     glm::vec4 getColor() const override { return color; }
     void setColor(const glm::vec4& c) override { color = c; }

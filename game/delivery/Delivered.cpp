@@ -169,9 +169,21 @@ void Delivered::Landed(eng::GameObject& box, float price, PizzaType kind) {
     const glm::vec3 at = box.transform().position();
     const float paid = payProduction(price);
     coinsPaid_ += paid;
-    if (auto* display = box.GetComponent<MoneyDisplay>()) {
+    const double now = world().time().time;
+    eng::GameObject* last = lastPopupBox_.tryGet();
+    MoneyDisplay* shown = last ? last->GetComponent<MoneyDisplay>() : nullptr;
+    const bool merged = shown && now - lastPopupAt_ <= kPopupMergeSeconds &&
+                        glm::distance(at, lastPopupFrom_) <= kPopupMergeDistance &&
+                        shown->AddToShown(paid);
+    auto* display = box.GetComponent<MoneyDisplay>();
+    if (!merged && display) {
         display->MoveTowardsPosition(at + glm::vec3(0, 10, 0), at + glm::vec3(0, 100, 0), paid,
                                      0.5f);
+        if (!display->notPlaying) {
+            lastPopupBox_ = &box;
+            lastPopupAt_ = now;
+            lastPopupFrom_ = at;
+        }
     }
     ++boxesLanded_;
     if (const auto i = static_cast<std::size_t>(kind); i < landedByKind_.size()) ++landedByKind_[i];

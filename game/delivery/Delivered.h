@@ -139,4 +139,11 @@ class Delivered : public eng::Component {
     std::int64_t boxesDelivered_ = 0;
     double coinsPaid_ = 0.0;
     std::array<std::int64_t, 4> landedByKind_{};
+    // The last box pop-up started: landings soon after and near it add to it rather than
+    // stacking pop-ups into a smear over the hub.
+    static constexpr double kPopupMergeSeconds = 0.25;
+    static constexpr float kPopupMergeDistance = 40.0f;  // world units, some four boxes
+    eng::Ref<eng::GameObject> lastPopupBox_;
+    double lastPopupAt_ = -1.0;
+    glm::vec3 lastPopupFrom_{0.0f};
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
@@ -13,14 +14,24 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScreenHit.h"
+#include "engine/ui/UiCanvas.h"
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
 
 namespace {
 
-// Text width per character as a share of its height: the label font's digits and "$".
-constexpr float kCharWidth = 0.62f;
+// Text width as a share of its height, a little over the label font's: digits, capitals and
+// "$" are wide, small letters less, spaces and points narrow.
+float textWidth(std::string_view text) {
+    float w = 0.0f;
+    for (const char c : text) {
+        const bool narrow = c == ' ' || c == '.' || c == ',' || c == ':';
+        const bool small = c >= 'a' && c <= 'z';
+        w += narrow ? 0.3f : small ? 0.54f : 0.62f;
+    }
+    return w;
+}
 
 // World units of a badge collider's depth along the belt.
 constexpr float kSlabDepth = 0.5f;
@@ -108,9 +119,9 @@ bool BadgeLayout::measure(std::size_t index, glm::vec2 screen, Unit& out) {
         const auto* label = c.GetComponent<eng::Label>();
         if (!label || !label->worldSpace || label->text.empty() || !c.activeInHierarchy()) continue;
         const glm::vec3 q = cam->WorldToScreenPoint(child->position(), screen);
-        const float px = label->size * screen.y;
-        const glm::vec2 extent{0.5f * kCharWidth * px * static_cast<float>(label->text.size()),
-                               0.5f * px};
+        // As drawn: a short window raises world text to the smallest readable size.
+        const float px = std::max(label->size * screen.y, eng::UiCanvas::kMinWorldTextPx);
+        const glm::vec2 extent{0.5f * textWidth(label->text) * px, 0.5f * px};
         box.min = glm::min(box.min, glm::vec2(q) - extent);
         box.max = glm::max(box.max, glm::vec2(q) + extent);
     }

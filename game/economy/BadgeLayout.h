@@ -20,7 +20,7 @@ class Camera;
 class BadgeLayout : public eng::Component {
   public:
     // Screen pixels kept clear between two badges' units.
-    static constexpr float kGapPx = 3.0f;
+    static constexpr float kGapPx = 5.0f;
 
     void Start() override;
     void Update() override;

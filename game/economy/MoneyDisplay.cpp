@@ -16,12 +16,22 @@ void MoneyDisplay::MoveTowardsPosition(glm::vec3 staringPosition, glm::vec3 endi
     notPlaying = false;
     sprite.transform().setPosition(staringPosition);
     sprite.transform().setRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
+    shown_ = money;
     FormatMoney(money, MoneyVariant::Counter, label->text);
     sprite.SetActive(true);
     world()
         .tweens()
         .DOMove(sprite, endingPosition, waitToComplete)
         .OnComplete(eng::Callback::member<&MoneyDisplay::Finished>(this));
+}
+
+bool MoneyDisplay::AddToShown(float money) {
+    if (notPlaying) return false;
+    eng::Label* label = moneySprite ? moneySprite->GetComponent<eng::Label>() : nullptr;
+    if (!label) return false;
+    shown_ += money;
+    FormatMoney(shown_, MoneyVariant::Counter, label->text);
+    return true;
 }
 
 void MoneyDisplay::Finished() {

@@ -19,6 +19,7 @@ constexpr const char* kMax = "MAX";
 void UpdateButton::Start() {
     if (!LinkedObject->activeInHierarchy()) gameObject().SetActive(false);
     _SpriteRenderer = GetComponent<eng::SpriteRenderer>();
+    fullSize_ = _SpriteRenderer->size;
     if (SaveData::Instance->GetUnlockMachine(assembly, machineTYpe) != 0) {
         if (counter >= priceCount()) counter = priceCount() - 1;
     } else {
@@ -94,6 +95,11 @@ void UpdateButton::UpdateButtonState(ButtonUpdateState state) {
             break;
     }
     _SpriteRenderer->sprite = buttonUpdateList.at(look).sprite;
+    const bool max = state == ButtonUpdateState::Max;
+    _SpriteRenderer->size = max ? fullSize_ * kMaxScale : fullSize_;
+    // The label's own object only: one on the badge itself would take the badge with it.
+    if (eng::Label* label = text.tryGet(); label && &label->gameObject() != &gameObject())
+        label->gameObject().SetActive(!max);
 }
 
 void UpdateButton::isPressed() {

@@ -1,7 +1,8 @@
 #pragma once
 // An in-world machine upgrade button: each level bought lowers its machine's pizza-skip by one,
 // walking a list of prices, until the machine serves every pizza: it then shows as bought out
-// ("MAX") until a line speed level slows the machine a step and another price shows.
+// ("MAX") until a line speed level slows the machine a step and another price shows. Bought
+// out, it stays quiet: a small star, its price label hidden, since a full factory has many.
 // - `counter` is the index of the next price; the restore pass sets it before the first frame,
 //   and the start clamps it into the list when the machine has a stored value.
 // - The look and label follow the balance every frame. Too dear with the video option on, the
@@ -57,6 +58,9 @@ class UpdateButton : public eng::Component {
     void videoClosed();
     void noVideo();
 
+    // The badge's size as the scene made it; bought out it shows at kMaxScale of it.
+    static constexpr float kMaxScale = 0.55f;
+    glm::vec2 fullSize_{0.0f};
     bool videoAsked_ = false;  // one request at a time
     double shownAt_ = -1.0;    // real time of the last activation
     // The level and price the label was last written with by updateText; counter -1: unknown.

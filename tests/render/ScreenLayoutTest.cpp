@@ -1,7 +1,8 @@
 // The real game in its window, read through the summary's screen rectangles: in each window
-// shape, from a new factory to four full lines, no two in-world badges or their prices overlap
-// and none sticks out of the window; a shown panel holds its own controls and hides the world's
-// labels; the centre of a badge, tapped in the window, buys that badge and nothing else.
+// shape, from a new factory to four full lines, no two in-world badges or their prices and
+// captions overlap, none sticks out of the window, nor does a line's sign; a shown panel holds its
+// own controls and hides the world's labels; the centre of a badge, tapped in the window, buys that
+// badge and nothing else.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <random>
 #include <sstream>
@@ -74,6 +76,32 @@ nlohmann::json run(const fs::path& dir, const std::string& size, const std::stri
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// One run of the game over the first `lines` lines bought.
+struct Job {
+    std::string size, script, extra;
+    int lines = 4;
+};
+
+// Each job's rectangles, in the jobs' order: the runs go a few at a time, each in its own
+// window and data folder, as they take seconds each and a core or two.
+std::vector<nlohmann::json> runEach(const std::vector<Job>& jobs) {
+    constexpr std::size_t kAtOnce = 4;
+    std::vector<nlohmann::json> out(jobs.size());
+    for (std::size_t first = 0; first < jobs.size(); first += kAtOnce) {
+        std::vector<std::future<void>> running;
+        for (std::size_t i = first; i < std::min(jobs.size(), first + kAtOnce); ++i) {
+            running.push_back(std::async(std::launch::async, [&, i] {
+                const auto dir = freshDir();
+                preset(dir, jobs[i].lines);
+                out[i] = run(dir, jobs[i].size, jobs[i].script, 3.0, jobs[i].extra);
+                fs::remove_all(dir);
+            }));
+        }
+        for (auto& r : running) r.get();
+    }
+    return out;
+}
+
 std::vector<Rect> rects(const nlohmann::json& summary) {
     std::vector<Rect> out;
     if (!summary.is_object() || !summary.contains("screen_rects")) return out;
@@ -87,7 +115,7 @@ std::vector<Rect> rects(const nlohmann::json& summary) {
 bool isBadgePart(const Rect& r) {
     if (r.path.find("/Buttons/") == std::string::npos) return false;
     if (r.kind == "badge") return r.path.find("VideoIcon") == std::string::npos;
-    return r.kind == "label" && r.path.ends_with("/Price");
+    return r.kind == "label" && (r.path.ends_with("/Price") || r.path.ends_with("/Caption"));
 }
 
 bool within(const std::string& child, const std::string& parent) {
@@ -102,19 +130,30 @@ struct Case {
 }  // namespace
 
 TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
-    for (const Case c :
-         {Case{"540x960", 0}, Case{"540x960", 1}, Case{"540x960", 4}, Case{"360x640", 4},
-          Case{"1280x720", 4}, Case{"900x600", 4}, Case{"1200x500", 4}, Case{"1920x1080", 4}}) {
+    const std::vector<Case> cases{{"540x960", 0},  {"540x960", 1},  {"540x960", 4},
+                                  {"360x640", 4},  {"1280x720", 4}, {"900x600", 4},
+                                  {"1200x500", 4}, {"1920x1080", 4}};
+    std::vector<Job> jobs;
+    for (const Case& c : cases) jobs.push_back({c.size, "", "", c.lines});
+    const std::vector<nlohmann::json> summaries = runEach(jobs);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
         SCOPED_TRACE(std::string(c.size) + ", full lines " + std::to_string(c.lines));
-        const auto dir = freshDir();
-        preset(dir, c.lines);
-        const auto all = rects(run(dir, c.size, "", 3.0));
+        const auto all = rects(summaries[k]);
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.size, "%dx%d", &w, &h), 2);
         const Rect screen{"", "", 0, 0, float(w), float(h)};
-        std::vector<Rect> badges;
-        for (const Rect& r : all)
+        std::vector<Rect> badges, signs;
+        for (const Rect& r : all) {
             if (isBadgePart(r) && r.overlaps(screen)) badges.push_back(r);
+            // A line's sign near the edge is read whole or not at all, never cut by it.
+            if (r.path.starts_with("Factory/LineSigns/") && r.kind == "label") {
+                EXPECT_TRUE(r.inside(screen)) << r.path << " is cut by the window's edge";
+                for (const Rect& s : signs)
+                    EXPECT_FALSE(r.overlaps(s)) << r.path << " over " << s.path;
+                signs.push_back(r);
+            }
+        }
         ASSERT_GE(badges.size(), 2u);
         for (std::size_t i = 0; i < badges.size(); ++i) {
             EXPECT_TRUE(badges[i].inside(screen)) << badges[i].path << " leaves the window";
@@ -125,42 +164,66 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
                     << a.path << " (" << a.kind << ") over " << b.path << " (" << b.kind << ")";
             }
         }
-        fs::remove_all(dir);
     }
 }
 
-// Each panel opened over the full factory: its controls and texts inside it, no label of the
-// world left showing, every modal entry after (over) the rest.
+// Each panel opened over the full factory: its controls and texts inside it, a button's text
+// inside its button, the title clear of the close cross, no label of the world left showing, every
+// modal entry after (over) the rest. The panels seen less often are tried in the smallest and the
+// shortest window.
 TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
     struct Panel {
-        const char* script;
+        std::string script;
         const char* panel;
+        bool everyShape = true;
     };
-    for (const char* size : {"540x960", "1280x720", "1200x500", "360x640"}) {
-        for (const Panel p :
-             {Panel{"2 click Menus/MenuButton\n", "Menus/PauseMenu"},
-              Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Settings\n",
-                    "Menus/SettingsPanel"},
-              Panel{"2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/Statistics\n",
-                    "Menus/StatisticsPanel"}}) {
-            SCOPED_TRACE(std::string(size) + " " + p.panel);
-            const auto dir = freshDir();
-            preset(dir, 4);
-            const auto all = rects(run(dir, size, p.script, 3.0));
-            const Rect* panel = nullptr;
-            for (const Rect& r : all)
-                if (r.path == p.panel) panel = &r;
-            ASSERT_NE(panel, nullptr);
-            EXPECT_TRUE(panel->modal);
-            for (const Rect& r : all) {
-                if (within(r.path, p.panel)) {
-                    EXPECT_TRUE(r.modal) << r.path;
-                    EXPECT_TRUE(r.inside(*panel)) << r.path << " sticks out of its panel";
+    const std::string menu = "2 click Menus/MenuButton\n2.5 click Menus/PauseMenu/";
+    const std::vector<Panel> panels{
+        {"2 click Menus/MenuButton\n", "Menus/PauseMenu"},
+        {menu + "Settings\n", "Menus/SettingsPanel"},
+        {menu + "Statistics\n", "Menus/StatisticsPanel"},
+        {menu + "Achievements\n", "Menus/AchievementsPanel", false},
+        {menu + "Franchise\n", "Menus/FranchisePanel", false},
+        {menu + "Settings\n2.8 click Menus/SettingsPanel/Reset\n", "Menus/SettingsPanel", false},
+        {"2 click UI/DeliveryMenuButton\n", "UI/DeliveryMenu", false}};
+    std::vector<Job> jobs;
+    std::vector<const Panel*> shownPanel;
+    for (const std::string size : {"540x960", "1280x720", "1200x500", "360x640"}) {
+        for (const Panel& p : panels) {
+            if (!p.everyShape && size != "1200x500" && size != "360x640") continue;
+            jobs.push_back({size, p.script, ""});
+            shownPanel.push_back(&p);
+        }
+    }
+    const std::vector<nlohmann::json> summaries = runEach(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const Panel& p = *shownPanel[i];
+        SCOPED_TRACE(jobs[i].size + " " + p.script);
+        const auto all = rects(summaries[i]);
+        const Rect *panel = nullptr, *title = nullptr;
+        std::map<std::string, const Rect*> buttons;
+        for (const Rect& r : all) {
+            if (r.path == p.panel) panel = &r;
+            if (r.kind == "rect") buttons[r.path] = &r;
+            if (r.kind == "label" && r.path == std::string(p.panel) + "/Title") title = &r;
+        }
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->modal);
+        if (const auto close = buttons.find(std::string(p.panel) + "/Close");
+            title && close != buttons.end()) {
+            EXPECT_FALSE(title->overlaps(*close->second)) << "the title runs under the close cross";
+        }
+        for (const Rect& r : all) {
+            if (within(r.path, p.panel)) {
+                EXPECT_TRUE(r.modal) << r.path;
+                EXPECT_TRUE(r.inside(*panel)) << r.path << " sticks out of its panel";
+                const auto button = buttons.find(r.path.substr(0, r.path.rfind('/')));
+                if (r.kind == "label" && button != buttons.end() && button->second != panel) {
+                    EXPECT_TRUE(r.inside(*button->second)) << r.path << " overflows its button";
                 }
-                EXPECT_FALSE(r.kind == "label" && r.path.starts_with("Factory/"))
-                    << r.path << " reads through the panel";
             }
-            fs::remove_all(dir);
+            EXPECT_FALSE(r.kind == "label" && r.path.starts_with("Factory/"))
+                << r.path << " reads through the panel";
         }
     }
 }
@@ -178,44 +241,49 @@ TEST(ScreenLayout, TextReadsAndTheScreenUiStaysInsideInEveryShapeAndScale) {
         const char* scale;
     };
     std::map<std::string, float> menuHeight;  // the HUD's size at 540 x 960, by UI scale
+    std::vector<Job> jobs;
+    std::vector<Shape> shapes;
     for (const Shape s :
          {Shape{"540x960", "1"}, Shape{"360x640", "1"}, Shape{"1280x720", "1"},
           Shape{"900x600", "1"}, Shape{"1200x500", "1"}, Shape{"1920x1080", "1"},
           Shape{"540x960", "0.75"}, Shape{"540x960", "2"}, Shape{"1200x500", "2"}}) {
         for (const char* script : {"", "2 click Menus/MenuButton\n"}) {
-            SCOPED_TRACE(std::string(s.size) + " at UI scale " + s.scale +
-                         (*script ? ", menu" : ""));
-            const auto dir = freshDir();
-            preset(dir, 4);
-            const auto all =
-                rects(run(dir, s.size, script, 3.0, std::string(" --ui-scale ") + s.scale));
-            int w = 0, h = 0;
-            ASSERT_EQ(std::sscanf(s.size, "%dx%d", &w, &h), 2);
-            const Rect screen{"", "", 0, 0, float(w), float(h)};
-            const Rect *menu = nullptr, *balance = nullptr;
-            for (const Rect& r : all) {
-                if (r.path == "Menus/MenuButton" && r.kind == "rect") menu = &r;
-                if (r.path == "UI/Coins" && r.kind == "label") balance = &r;
-                if (r.kind == "label") {
-                    const float least = r.path.ends_with("/Price") ? 16.0f : 12.0f;
-                    EXPECT_GE(r.h, least - 0.5f) << r.path << " is too small to read";
-                }
-                if (inWorld(r)) continue;
-                EXPECT_TRUE(r.inside(screen)) << r.path << " (" << r.kind << ") leaves the window";
-            }
-            ASSERT_NE(menu, nullptr);
-            ASSERT_NE(balance, nullptr);
-            EXPECT_GE(balance->x, menu->x + menu->w) << "the balance runs into the Menu button";
-            if (std::string(s.size) == "540x960") menuHeight[s.scale] = menu->h;
-            fs::remove_all(dir);
+            jobs.push_back({s.size, script, std::string(" --ui-scale ") + s.scale});
+            shapes.push_back(s);
         }
+    }
+    const std::vector<nlohmann::json> summaries = runEach(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const Shape s = shapes[i];
+        SCOPED_TRACE(std::string(s.size) + " at UI scale " + s.scale +
+                     (jobs[i].script.empty() ? "" : ", menu"));
+        const auto all = rects(summaries[i]);
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(s.size, "%dx%d", &w, &h), 2);
+        const Rect screen{"", "", 0, 0, float(w), float(h)};
+        const Rect *menu = nullptr, *balance = nullptr;
+        for (const Rect& r : all) {
+            if (r.path == "Menus/MenuButton" && r.kind == "rect") menu = &r;
+            if (r.path == "UI/Coins" && r.kind == "label") balance = &r;
+            if (r.kind == "label") {
+                const float least = r.path.ends_with("/Price") ? 16.0f : 12.0f;
+                EXPECT_GE(r.h, least - 0.5f) << r.path << " is too small to read";
+            }
+            if (inWorld(r)) continue;
+            EXPECT_TRUE(r.inside(screen)) << r.path << " (" << r.kind << ") leaves the window";
+        }
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(balance, nullptr);
+        EXPECT_GE(balance->x, menu->x + menu->w) << "the balance runs into the Menu button";
+        if (std::string(s.size) == "540x960") menuHeight[s.scale] = menu->h;
     }
     EXPECT_LT(menuHeight["0.75"], menuHeight["1"]);
     EXPECT_LT(menuHeight["1"], menuHeight["2"]);
 }
 
 // The centre of each of a few badges over the full factory, tapped in the window: that badge's
-// level goes up and no other's.
+// level goes up and no other's. A line's speed level slows each of its five served stations a
+// step with it (their stored levels change, the line's own key is new).
 TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
     const auto dir = freshDir();
     preset(dir, 4);
@@ -236,6 +304,8 @@ TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
         std::ostringstream tap;
         tap << "2 tap-screen " << int(b.x + b.w / 2) << " " << int(b.y + b.h / 2) << "\n";
         const auto after = run(again, "540x960", tap.str(), 3.0);
+        const bool lineSpeed = b.path.ends_with("/SpeedUpgrade");
+        const std::string line = b.path.substr(8, b.path.find('/', 8) - 8);  // "AssemblyN"
         int changed = 0;
         std::string which;
         for (const auto& [key, value] : after["prefs"].items()) {
@@ -243,10 +313,12 @@ TEST(ScreenLayout, ATapOnABadgesCentreBuysThatBadgeAlone) {
             if (key.starts_with("Stats") || key.find("Time") != std::string::npos ||
                 key == "CoinManager")
                 continue;
+            if (lineSpeed && !key.starts_with(line)) which += "(other line) ";
             ++changed;
             which += key + " ";
         }
-        EXPECT_EQ(changed, 1) << which;
+        EXPECT_EQ(changed, lineSpeed ? 5 : 1) << which;
+        EXPECT_EQ(which.find("(other line)"), std::string::npos) << which;
         fs::remove_all(again);
     }
     fs::remove_all(dir);

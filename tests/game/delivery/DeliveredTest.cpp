@@ -9,6 +9,8 @@
 #include "game/delivery/DeliveryBoy.h"
 #include "game/delivery/PizzaBoxTextureUpgrade.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/MoneyDisplay.h"
+#include "game/economy/MoneyFormat.h"
 
 namespace {
 
@@ -181,6 +183,36 @@ TEST_F(Hub, JumpsTakeTurnsAtFourLengthsCountingRefusedPizzas) {
     hub().stopFurnello = false;
     EXPECT_NEAR(landingTime(), 0.50f, 0.021f);
     EXPECT_NEAR(landingTime(), 0.55f, 0.021f);
+}
+
+// Boxes landing within a quarter second show one pop-up with their sum; a box landing later
+// shows its own, beside the first still in flight. The coins paid are the same either way.
+TEST_F(Hub, BoxesLandingTogetherShowOnePopUpWithTheirSum) {
+    start(50);
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto& box : hub().selectedPizzaBoxes) {
+            const eng::GameObject& popup = *box->GetComponent<MoneyDisplay>()->moneySprite;
+            if (popup.activeSelf()) texts.push_back(popup.GetComponent<eng::Label>()->text);
+        }
+        return texts;
+    };
+    // Jumps of 0.55, 0.6 and 0.65 s: all land within 0.1 s of the first.
+    for (int i = 0; i < 3; ++i) arrive(2);
+    w().steps(33);
+    const float together = earned();
+    ASSERT_GT(together, 0.0f);
+    std::string sum;
+    FormatMoney(together, MoneyVariant::Counter, sum);
+    EXPECT_EQ(shown(), std::vector<std::string>{sum});
+
+    w().steps(20);  // the pop-up has ended
+    EXPECT_TRUE(shown().empty());
+    arrive(2);  // jump 0.5 s
+    w().steps(15);
+    arrive(2);  // jump 0.55 s: lands 0.35 s after the other, whose pop-up flies till 0.5 s on
+    w().steps(29);
+    EXPECT_EQ(shown().size(), 2u);
 }
 
 TEST_F(Hub, ASecondLineSpreadsTheBoxesOverWiderLayers) {

@@ -31,6 +31,8 @@ class UpgradeTest : public ButtonTest {
     const std::string& label(const char* button) {
         return gw.component<eng::Label>(std::string(button) + "/Price").text;
     }
+    glm::vec2 badgeSize() { return gw.component<eng::SpriteRenderer>(kButton).size; }
+    bool priceShown() { return on((std::string(kButton) + "/Price").c_str()); }
 };
 
 TEST_F(UpgradeTest, APaidLevelLowersTheSkipAndMovesToTheNextPrice) {
@@ -72,15 +74,21 @@ TEST_F(UpgradeTest, TooDearWithoutTheVideoOptionOnlyPlaysTheSound) {
     EXPECT_EQ(skip(), 3);
 }
 
+// Bought out, the badge stays as a small star without its price; the next price brings back
+// the whole badge.
 TEST_F(UpgradeTest, AMachineServingEveryPizzaShowsMaxUntilALineSpeedLevel) {
     unlocked(100000, false, 2);
     ASSERT_TRUE(on(kButton));
+    const glm::vec2 full = badgeSize();
+    EXPECT_TRUE(priceShown());
     button().isPressed();
     EXPECT_EQ(skip(), 1);
     gw.steps(1);
     ASSERT_TRUE(on(kButton));
     EXPECT_EQ(label(kButton), "MAX");
     EXPECT_EQ(look(kButton), TextureId::SpriteMax);
+    EXPECT_LT(badgeSize().x, full.x * 0.7f);
+    EXPECT_FALSE(priceShown());
     const double before = balance();
     button().isPressed();
     EXPECT_EQ(skip(), 1);
@@ -91,6 +99,8 @@ TEST_F(UpgradeTest, AMachineServingEveryPizzaShowsMaxUntilALineSpeedLevel) {
     EXPECT_EQ(skip(), 2);
     EXPECT_NE(label(kButton), "MAX");
     EXPECT_EQ(look(kButton), TextureId::SpriteUpgrade);
+    EXPECT_EQ(badgeSize(), full);
+    EXPECT_TRUE(priceShown());
 }
 
 TEST_F(UpgradeTest, TwoTapsInTwoFramesBuyTwoLevels) {
