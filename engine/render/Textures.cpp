@@ -378,8 +378,8 @@ Canvas shadow() {
     Canvas c(size, size, glm::vec4(0.0f));
     c.each([&](int, int, glm::vec2 p, glm::vec4& col) {
         const float r = glm::length(p - glm::vec2(0.5f)) / 0.5f;
-        const float k = std::clamp(1.0f - r, 0.0f, 1.0f);
-        col = glm::vec4(glm::vec3(0.12f, 0.07f, 0.03f), 0.55f * k * k * (3.0f - 2.0f * k));
+        const float k = std::clamp((1.0f - r) / 0.6f, 0.0f, 1.0f);
+        col = glm::vec4(glm::vec3(0.12f, 0.07f, 0.03f), 0.6f * k * k * (3.0f - 2.0f * k));
     });
     return c;
 }
