@@ -97,7 +97,8 @@ void RegisterEngineComponents() {
         .field("color", &Image::color)
         .field("size", &Image::size)
         .field("fillAmount", &Image::fillAmount)
-        .field("panel", &Image::panel);
+        .field("panel", &Image::panel)
+        .field("coin", &Image::coin);
     r.add<Animator>("Animator")
         .field("bools", &Animator::bools)
         .field("floats", &Animator::floats)
