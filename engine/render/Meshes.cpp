@@ -224,7 +224,8 @@ MeshData bevel() {
 
 // Half an ellipsoid standing on a flat base: radius 0.5 across, 1 high.
 MeshData dome(int segments) {
-    const int stacks = std::max(segments / 4, 2);
+    // A quarter turn needs fewer steps than the way round to look as smooth.
+    const int stacks = std::max(segments / 8, 2);
     MeshData m;
     for (int j = 0; j <= stacks; ++j) {
         const float phi = 0.5f * std::numbers::pi_v<float> * j / stacks;  // 0 at the top
@@ -252,7 +253,7 @@ MeshData dome(int segments) {
 // scale of kTorusTube times the width makes it round.
 MeshData torus(int segments) {
     // A multiple of four, so the tube reaches its full height and width.
-    const int around = 4 * std::max(segments / 10, 1);
+    const int around = 4 * std::max(segments / 20, 1);
     constexpr float tube = 0.5f * kTorusTube, centre = 0.5f - tube;
     MeshData m;
     for (int i = 0; i <= segments; ++i) {
