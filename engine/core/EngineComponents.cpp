@@ -100,7 +100,8 @@ void RegisterEngineComponents() {
         .field("size", &Image::size)
         .field("fillAmount", &Image::fillAmount)
         .field("panel", &Image::panel)
-        .field("rounding", &Image::rounding);
+        .field("rounding", &Image::rounding)
+        .field("coin", &Image::coin);
     r.add<Animator>("Animator")
         .field("bools", &Animator::bools)
         .field("floats", &Animator::floats)

@@ -9,12 +9,12 @@ namespace eng {
 
 template <>
 struct EnumNames<Shape> {
-    static constexpr std::array<std::string_view, 5> names{"Box", "Cylinder", "Sphere", "Cone",
-                                                           "Quad"};
+    static constexpr std::array<std::string_view, kShapeCount> names{
+        "Box", "Cylinder", "Sphere", "Cone", "Quad", "Bevel", "Dome", "Torus"};
 };
 template <>
 struct EnumNames<TextureId> {
-    static constexpr std::array<std::string_view, 18> names{"None",
+    static constexpr std::array<std::string_view, 19> names{"None",
                                                             "Belt",
                                                             "Box0",
                                                             "Box1",
@@ -31,6 +31,7 @@ struct EnumNames<TextureId> {
                                                             "SpriteUpgradeOff",
                                                             "SpriteMax",
                                                             "SpriteVideoIcon",
+                                                            "Shadow",
                                                             "Count"};
 };
 template <>

@@ -27,6 +27,7 @@ Mesh MeshFilter::mesh() const {
     auto& v = m.vertices;
     switch (shape) {
         case Shape::Box:
+        case Shape::Bevel:
             for (float x : {-0.5f, 0.5f})
                 for (float y : {-0.5f, 0.5f})
                     for (float z : {-0.5f, 0.5f}) v.push_back({x, y, z});
@@ -39,7 +40,13 @@ Mesh MeshFilter::mesh() const {
             addRing(v, 0.5f);
             break;
         case Shape::Cone:
+        case Shape::Dome:
             addRing(v, -0.5f);
+            v.push_back({0.0f, 0.5f, 0.0f});
+            break;
+        case Shape::Torus:
+            addRing(v, 0.0f);
+            v.push_back({0.0f, -0.5f, 0.0f});
             v.push_back({0.0f, 0.5f, 0.0f});
             break;
         case Shape::Sphere:

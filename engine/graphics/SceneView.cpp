@@ -1,5 +1,6 @@
 #include "engine/graphics/SceneView.h"
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -21,6 +22,39 @@ namespace {
 
 // Labels that follow objects are drawn while their centre is this near the screen (shares).
 constexpr float kWorldLabelSlack = 0.1f;
+
+// A screen coin stands this far before the camera: nearer than anything of the factory.
+constexpr float kCoinDistance = 10.0f;
+constexpr float kCoinTurnsPerSecond = 1.2f;
+
+// A gold face inside a raised rim where the screen rectangle r is, facing the camera and
+// turning about the screen's upright axis; each coin at its own angle from where it is.
+void addCoin(RenderList& out, const Camera& camera, const ScreenRect& r, glm::vec2 screenSize,
+             double seconds) {
+    const glm::vec2 centre = 0.5f * (r.min + r.max);
+    const float halfHeight = kCoinDistance * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float aspect = screenSize.x / std::max(screenSize.y, 1.0f);
+    const glm::vec3 at{(2.0f * centre.x - 1.0f) * halfHeight * aspect,
+                       (2.0f * centre.y - 1.0f) * halfHeight, -kCoinDistance};
+    const float diameter = (r.max.y - r.min.y) * 2.0f * halfHeight;
+    const auto turn = static_cast<float>(std::fmod(seconds * kCoinTurnsPerSecond, 1.0));
+    const float angle = glm::two_pi<float>() * turn + 5.0f * centre.x + 3.0f * centre.y;
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), camera.transform().position());
+    m *= glm::mat4_cast(camera.transform().rotation());
+    m = glm::translate(m, at);
+    m = glm::rotate(m, angle, glm::vec3(0.0f, 1.0f, 0.0f));
+    m = glm::rotate(m, glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+    DrawItem face;
+    face.model = glm::scale(m, glm::vec3(0.8f * diameter, 0.1f * diameter, 0.8f * diameter));
+    face.shape = Shape::Cylinder;
+    face.color = {1.0f, 0.8f, 0.22f, 1.0f};
+    out.items.push_back(face);
+    DrawItem rim;
+    rim.model = glm::scale(m, glm::vec3(diameter, 0.18f * diameter, diameter));
+    rim.shape = Shape::Torus;
+    rim.color = {0.93f, 0.64f, 0.12f, 1.0f};
+    out.items.push_back(rim);
+}
 
 }  // namespace
 
@@ -102,6 +136,10 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 if (shown.min == shown.max) continue;
                 const bool modal = ShownPanelOf(*o) != nullptr;
                 const ScreenRect r = canvas.place(shown, modal);
+                if (img->coin && camera && !modal) {
+                    addCoin(out, *camera, r, screenSize, world.time().unscaledTime);
+                    continue;
+                }
                 // A bar filling from the left keeps square ends.
                 const float round = img->fillAmount < 1.0f ? 0.0f : img->rounding;
                 out.rects.push_back(RectItem{r.min, r.max, img->color, modal, o.get(), round});

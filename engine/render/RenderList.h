@@ -5,13 +5,16 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace eng {
 
-enum class Shape : std::uint8_t { Box, Cylinder, Sphere, Cone, Quad };
+// Bevel: a box with cut edges; Dome: a rounded top on a flat base; Torus: a ring (Meshes.h).
+enum class Shape : std::uint8_t { Box, Cylinder, Sphere, Cone, Quad, Bevel, Dome, Torus };
+inline constexpr std::size_t kShapeCount = 8;
 
 // Procedural textures the renderer makes at start (no image files ship with the game).
 enum class TextureId : std::uint8_t {
@@ -33,6 +36,7 @@ enum class TextureId : std::uint8_t {
     SpriteUpgradeOff,  // upgrade too dear: arrow on grey
     SpriteMax,         // every level bought: star on gold
     SpriteVideoIcon,   // small play mark beside a button
+    Shadow,            // a soft dark blot fading out to its edge, laid under objects
     Count
 };
 

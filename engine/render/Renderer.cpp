@@ -364,7 +364,7 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
         }
         const float depth = glm::dot(glm::vec3(item.model[3]) - list.camera.position, forward);
         std::uint32_t detail = 0;
-        if (item.shape != Shape::Box && item.shape != Shape::Quad) {
+        if (item.shape != Shape::Box && item.shape != Shape::Quad && item.shape != Shape::Bevel) {
             const float width =
                 std::sqrt(std::max(glm::dot(linear[0], linear[0]), glm::dot(linear[2], linear[2])));
             const float radiusPx = 0.5f * width * pixelsPerUnit / std::max(depth, 1e-3f);

@@ -108,7 +108,7 @@ class Renderer {
     std::ptrdiff_t instanceCapacity_ = 0;
     // Round shapes in four levels of detail, by their radius on screen: level d while the
     // radius is kDetailFromPx[d] pixels or more, so no edge strays a pixel from the circle.
-    static constexpr std::size_t kShapes = 5, kDetails = 4;
+    static constexpr std::size_t kShapes = kShapeCount, kDetails = 4;
     static constexpr std::array<int, kDetails> kDetailSegments{40, 20, 12, 8};
     static constexpr std::array<float, kDetails - 1> kDetailFromPx{80.0f, 30.0f, 12.0f};
     std::array<ShapeRange, kShapes * kDetails> shapes_{};

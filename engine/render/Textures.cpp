@@ -372,6 +372,18 @@ void star(Canvas& c, glm::vec4 ink) {
 }
 
 // The billboard shows a sprite's texture turned half way round: drawn mirrored, it reads right.
+// Darkest under the middle, gone at the rim: it reads as soft light from above.
+Canvas shadow() {
+    const int size = 64;
+    Canvas c(size, size, glm::vec4(0.0f));
+    c.each([&](int, int, glm::vec2 p, glm::vec4& col) {
+        const float r = glm::length(p - glm::vec2(0.5f)) / 0.5f;
+        const float k = std::clamp((1.0f - r) / 0.6f, 0.0f, 1.0f);
+        col = glm::vec4(glm::vec3(0.12f, 0.07f, 0.03f), 0.6f * k * k * (3.0f - 2.0f * k));
+    });
+    return c;
+}
+
 Canvas mirrored(Canvas c) {
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w / 2; ++x) std::swap(c.at(x, y), c.at(c.w - 1 - x, y));
@@ -446,6 +458,8 @@ TextureImage makeTexture(TextureId id) {
         case TextureId::SpriteMax:
         case TextureId::SpriteVideoIcon:
             return mirrored(spriteLook(id)).image();
+        case TextureId::Shadow:
+            return shadow().image();
         case TextureId::None:
         case TextureId::Count:
             break;

@@ -2,7 +2,8 @@
 // The procedural textures behind every TextureId, made on the CPU (no image files ship).
 // - Pixels are RGBA8, rows from v = 0 upwards; every image tiles, the renderer wraps them all.
 // - Belt holds one slat per repeat along v, so texScale.y = belt length / slat length.
-// - Toppings and the sprites have transparent texels; the renderer blends items that use them.
+// - Toppings, the sprites and Shadow have transparent texels; the renderer blends items that
+//   use them.
 // - Same id, same pixels: the noise is seeded, never taken from the clock.
 #include "engine/render/RenderList.h"
 

@@ -28,6 +28,9 @@ class Image : public Component, public IColorTarget {
     // A panel over the factory (a menu): while one is shown, labels that follow objects are not
     // drawn.
     bool panel = false;
+    // Drawn as a round gold coin turning about its upright axis (in 3D just before the camera,
+    // under the screen's other parts) in place of the rectangle; `size.y` is its diameter.
+    bool coin = false;
 
     glm::vec4 getColor() const override { return color; }
     void setColor(const glm::vec4& c) override { color = c; }

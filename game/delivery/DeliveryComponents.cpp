@@ -9,6 +9,7 @@
 #include "game/delivery/PizzaBoxCapacityShow.h"
 #include "game/delivery/PizzaBoxTextureUpgrade.h"
 #include "game/delivery/UpgradeDelivery.h"
+#include "game/delivery/WalkCycle.h"
 #include "game/production/PizzaAssemblyLine.h"
 
 void RegisterDeliveryComponents(eng::ComponentRegistry& r) {
@@ -37,6 +38,13 @@ void RegisterDeliveryComponents(eng::ComponentRegistry& r) {
         .field("isReaced", &DeliveryBoy::isReaced)
         .method("SetDelivery", &DeliveryBoy::SetDelivery)
         .method("BoyPresent", &DeliveryBoy::BoyPresent);
+    r.add<WalkCycle>("WalkCycle")
+        .field("legLeft", &WalkCycle::legLeft)
+        .field("legRight", &WalkCycle::legRight)
+        .field("armLeft", &WalkCycle::armLeft)
+        .field("armRight", &WalkCycle::armRight)
+        .field("stride", &WalkCycle::stride)
+        .field("swingDegrees", &WalkCycle::swingDegrees);
     // "type" names the component in a scene file, so the panel's kind is written "upgradeType".
     r.add<UpgradeDelivery>("UpgradeDelivery")
         .field("upgradeType", &UpgradeDelivery::type)

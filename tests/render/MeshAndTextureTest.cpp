@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,16 @@ namespace {
 using eng::Shape;
 using eng::TextureId;
 
-constexpr Shape kShapes[] = {Shape::Box, Shape::Cylinder, Shape::Sphere, Shape::Cone, Shape::Quad};
+constexpr Shape kShapes[] = {Shape::Box,  Shape::Cylinder, Shape::Sphere, Shape::Cone,
+                             Shape::Quad, Shape::Bevel,    Shape::Dome,   Shape::Torus};
+
+// A point inside the solid near p: the origin, but for a ring the middle of its tube.
+glm::vec3 insideNear(Shape shape, glm::vec3 p) {
+    if (shape != Shape::Torus) return glm::vec3(0.0f);
+    const float centre = 0.5f - 0.5f * eng::kTorusTube;
+    const glm::vec2 across = glm::normalize(glm::vec2(p.x, p.z)) * centre;
+    return {across.x, 0.0f, across.y};
+}
 
 class EveryShape : public ::testing::TestWithParam<Shape> {};
 
@@ -56,11 +67,37 @@ TEST_P(EveryShape, TrianglesFaceOutwards) {
         const glm::vec3 avgNormal = glm::normalize(a.normal + b.normal + c.normal);
         EXPECT_GT(glm::dot(n, avgNormal), 0.5f) << "winding disagrees with normals at " << t / 3;
         if (GetParam() != Shape::Quad) {
-            EXPECT_GT(glm::dot(n, centroid), 0.0f) << "triangle " << t / 3 << " faces inwards";
+            EXPECT_GT(glm::dot(n, centroid - insideNear(GetParam(), centroid)), 0.0f)
+                << "triangle " << t / 3 << " faces inwards";
         }
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// No gaps: each edge (by position, as seams repeat vertices) is met once each way, at the
+// finest and the coarsest detail, so no crack shows the floor through a machine.
+TEST_P(EveryShape, SolidsAreClosed) {
+    if (GetParam() == Shape::Quad) GTEST_SKIP() << "a quad is one-sided";
+    for (int segments : {eng::kRoundSegments, 8}) {
+        const eng::MeshData m = eng::buildMesh(GetParam(), segments);
+        const auto key = [&](std::uint32_t i) {
+            const glm::vec3 p = glm::round(m.vertices[i].position * 1e4f);
+            return std::tuple(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z));
+        };
+        std::map<std::pair<std::tuple<int, int, int>, std::tuple<int, int, int>>, int> edges;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            for (int e = 0; e < 3; ++e) {
+                const auto a = key(m.indices[t + e]), b = key(m.indices[t + (e + 1) % 3]);
+                if (a == b) continue;
+                ++edges[{a, b}];
+                --edges[{b, a}];
+            }
+        }
+        for (const auto& [edge, balance] : edges) {
+            ASSERT_EQ(balance, 0) << "open edge at " << segments << " segments";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, EveryShape, ::testing::ValuesIn(kShapes));

@@ -32,6 +32,49 @@ TEST(SceneViewTest, AnImageIsARectOnTheCanvasPixelsOfItsObject) {
     EXPECT_EQ(list.rects[0].color, image.color);
 }
 
+// A reward coin is a gold face in a rim where its image would be, as wide as the image, before
+// a camera turned any way, and it turns as time goes on.
+TEST(SceneViewTest, ACoinImageIsARoundCoinOverItsRectangleThatTurns) {
+    eng::World world;
+    eng::GameObject& cam = world.CreateObject("Camera");
+    cam.transform().setLocalPosition({10.0f, 175.0f, 155.0f});
+    cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(-34.0f, 20.0f, 0.0f))));
+    const eng::Camera& camera = cam.AddComponent<eng::Camera>();
+    eng::GameObject& coin = world.CreateObject("Coin");
+    coin.transform().setLocalPosition({135.0f, 720.0f, 0.0f});
+    auto& image = coin.AddComponent<eng::Image>();
+    image.size = {26.0f, 26.0f};
+    image.coin = true;
+
+    const glm::vec2 screen{540.0f, 960.0f};
+    eng::RenderList list;
+    eng::FillRenderList(world, list, screen);
+    EXPECT_TRUE(list.rects.empty());
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].shape, eng::Shape::Cylinder);
+    EXPECT_EQ(list.items[1].shape, eng::Shape::Torus);
+    const glm::mat4 rim = list.items[1].model;
+    const glm::vec3 centre(rim[3]);
+    const glm::vec3 p = camera.WorldToScreenPoint(centre, screen);
+    EXPECT_NEAR(p.x, 135.0f, 0.5f);
+    EXPECT_NEAR(p.y, 720.0f, 0.5f);
+    EXPECT_GT(p.z, 0.0f) << "behind the camera";
+    // Round: the rim is as wide across as it is high, and that is the image's 26 pixels.
+    EXPECT_NEAR(glm::length(glm::vec3(rim[0])), glm::length(glm::vec3(rim[2])), 1e-4f);
+    const glm::vec3 up = cam.transform().rotation() * glm::vec3(0, 1, 0);
+    const float across =
+        camera.WorldToScreenPoint(centre + up * 0.5f * glm::length(glm::vec3(rim[0])), screen).y -
+        p.y;
+    EXPECT_NEAR(2.0f * across, 26.0f, 0.5f);
+
+    world.time().unscaledTime += 0.2;
+    eng::FillRenderList(world, list, screen);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_NEAR(glm::distance(glm::vec3(list.items[1].model[3]), centre), 0.0f, 1e-3f);
+    EXPECT_GT(glm::distance(glm::vec3(list.items[1].model[0]), glm::vec3(rim[0])), 0.1f)
+        << "not turning";
+}
+
 // Progress bars: the fill keeps the left edge and shortens the rect; an empty bar draws nothing.
 TEST(SceneViewTest, AnImageFillsFromTheLeft) {
     eng::World world;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -124,6 +126,39 @@ TEST_F(DeliveryBoyTest, TheLoadRidesAlongAndIsHiddenUnderTheContainerAtTheFarEnd
         EXPECT_FALSE(box->activeSelf()) << box->name();
         EXPECT_EQ(box->transform().parent(), &gw.object("Factory/Hub/Container").transform())
             << box->name();
+    }
+}
+
+// His legs swing opposite each other, each arm against its leg, only while he walks: the idle
+// bob is no step, and once back they come to rest. Whatever the limbs do, his path is the one
+// his animator keys.
+TEST_F(DeliveryBoyTest, LimbsSwingWhileHeWalksAndRestWhenHeStands) {
+    const auto pitch = [&](const char* limb) {
+        const glm::quat q =
+            gw.object(std::string("Factory/Hub/DeliveryBoy/") + limb).transform().localRotation();
+        return glm::degrees(2.0f * std::atan2(q.x, q.w));
+    };
+    gw.steps(100);
+    for (const char* limb : {"HipLeft", "HipRight", "ShoulderLeft", "ShoulderRight"}) {
+        EXPECT_NEAR(pitch(limb), 0.0f, 0.5f) << limb << " swung while standing";
+    }
+    handOver(0);
+    float widest = 0.0f;
+    for (int i = 0; i < 140; ++i) {  // most of the way off
+        gw.steps(1);
+        const float left = pitch("HipLeft");
+        EXPECT_NEAR(left, -pitch("HipRight"), 0.01f);
+        EXPECT_NEAR(pitch("ShoulderLeft"), -left * 2.0f / 3.0f, 0.01f);
+        EXPECT_LE(std::abs(left), 32.0f + 0.01f);
+        widest = std::max(widest, std::abs(left));
+    }
+    EXPECT_GT(widest, 25.0f) << "hardly a step";
+    EXPECT_GT(glm::distance(boyObject().transform().position(), start), 100.0f);
+    gw.steps(300);  // back and standing again
+    ASSERT_TRUE(hub().isBoyAvailable);
+    EXPECT_LT(glm::distance(boyObject().transform().position(), start), 1.0f);
+    for (const char* limb : {"HipLeft", "HipRight", "ShoulderLeft", "ShoulderRight"}) {
+        EXPECT_NEAR(pitch(limb), 0.0f, 0.5f) << limb << " still swinging";
     }
 }
 
