@@ -159,11 +159,15 @@ int RunWindowClient(GameSession& session, const Options& options) {
             startup.FrameEnded();
             const eng::RenderStats& drawn = renderer.stats();
             figures.swapMs = window->swapSeconds() * 1e3;
+            // A swap that waits for the display is no work of the frame's.
+            renderer.frameTook(figures.logicMs + figures.submitMs +
+                               (window->vsyncActive() ? 0.0 : figures.swapMs));
             figures.drawCalls = drawn.drawCalls;
             figures.uiDrawCalls = window->uiDrawCalls();
             figures.items = drawn.items;
             figures.culled = drawn.culled;
             figures.triangles = drawn.triangles;
+            figures.renderScale = drawn.scale;
             phases.Frame(world.time().time, figures);
             multisampled = drawn.multisampled;
             if (done) break;
