@@ -150,6 +150,20 @@ ImU32 toImGui(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
+// What a frame without 3D shows where no overlay covers it: the topmost opaque panel over the
+// whole screen, else the clear colour. The same picture, and a frame that drops its overlay
+// (Window::beginFrame(false)) still shows the screen's own colour.
+glm::vec4 backdrop(const RenderList& list) {
+    glm::vec4 colour = list.clearColor;
+    for (const RectItem& r : list.rects) {
+        const glm::vec2 lo = glm::min(r.min, r.max), hi = glm::max(r.min, r.max);
+        if (!r.modal && r.color.a >= 1.0f && lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= 1.0f &&
+            hi.y >= 1.0f)
+            colour = r.color;
+    }
+    return colour;
+}
+
 }  // namespace
 
 Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures)
@@ -300,7 +314,8 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
     stats_.multisampled = multisampled;
     stats_.scale = scaled ? scale : 1.0f;
     glViewport(0, 0, sceneW, sceneH);
-    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a);
+    const glm::vec4 clear = scene ? list.clearColor : backdrop(list);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!scene) {
