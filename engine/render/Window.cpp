@@ -288,6 +288,8 @@ void Window::endFrame() {
     SDL_GL_SwapWindow(window_);
     swapSeconds_ = std::chrono::duration<double>(Clock::now() - before).count();
     pace();
+    // A frame without its GUI stands in for the whole one, which follows it unpaced.
+    if (!guiPass_) lastFrame_ = Clock::time_point{};
 }
 
 void Window::skipFrame() {
