@@ -85,8 +85,9 @@ std::optional<Startup> startupOnce(const std::string& command) {
     int got = 0;
     char line[512];
     while (std::fgets(line, sizeof line, out)) {
-        got += std::sscanf(line, "first_ms=%lf game_ms=%lf inproc_ms=%lf", &s.firstFrameMs,
-                           &s.gameSceneFrameMs, &s.inProcessMs) == 3;
+        got +=
+            std::sscanf(line, "first_ms=%lf game_ms=%lf inproc_ms=%lf whole_ms=%lf",
+                        &s.firstFrameMs, &s.gameSceneFrameMs, &s.inProcessMs, &s.wholeFrameMs) == 4;
     }
     const int status = pclose(out);
     if (got != 1 || status != 0) return std::nullopt;
@@ -94,15 +95,16 @@ std::optional<Startup> startupOnce(const std::string& command) {
 }
 
 std::optional<Startup> startup(const std::string& command, int runs) {
-    std::vector<double> first, game, inProcess;
+    std::vector<double> first, game, inProcess, whole;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Startup> s = startupOnce(command);
         if (!s) return std::nullopt;
         first.push_back(s->firstFrameMs);
         game.push_back(s->gameSceneFrameMs);
         inProcess.push_back(s->inProcessMs);
+        whole.push_back(s->wholeFrameMs);
     }
-    return Startup{median(first), median(game), median(inProcess)};
+    return Startup{median(first), median(game), median(inProcess), median(whole)};
 }
 
 // The game seconds are the run's own (its summary's), not the ones asked for: a run that
@@ -144,10 +146,10 @@ std::optional<WindowRun> windowOnce(const std::string& command, const fs::path& 
     if (s.is_discarded() || !s.contains("window")) return std::nullopt;
     const nlohmann::json& w = s["window"];
     if (w.value("steady_frames", 0) <= 0) return std::nullopt;
-    return WindowRun{w.value("fps", 0.0),        w.value("cpu_cores", 0.0),
-                     w.value("draw_calls", 0.0), w.value("ui_draw_calls", 0.0),
-                     w.value("triangles", 0.0),  w.value("logic_ms", 0.0),
-                     w.value("submit_ms", 0.0),  w.value("swap_ms", 0.0)};
+    return WindowRun{
+        w.value("fps", 0.0),           w.value("cpu_cores", 0.0), w.value("draw_calls", 0.0),
+        w.value("ui_draw_calls", 0.0), w.value("triangles", 0.0), w.value("logic_ms", 0.0),
+        w.value("submit_ms", 0.0),     w.value("swap_ms", 0.0),   w.value("render_scale", 1.0)};
 }
 
 // Medians figure by figure over `runs` runs of `seconds` game seconds; fullFactory: from a store
@@ -175,10 +177,10 @@ std::optional<WindowRun> window(const std::string& app, const fs::path& dir, boo
         for (const WindowRun& r : all) v.push_back(r.*f);
         return median(v);
     };
-    return WindowRun{med(&WindowRun::fps),       med(&WindowRun::cpuCores),
-                     med(&WindowRun::drawCalls), med(&WindowRun::uiDrawCalls),
-                     med(&WindowRun::triangles), med(&WindowRun::logicMs),
-                     med(&WindowRun::submitMs),  med(&WindowRun::swapMs)};
+    return WindowRun{
+        med(&WindowRun::fps),         med(&WindowRun::cpuCores),  med(&WindowRun::drawCalls),
+        med(&WindowRun::uiDrawCalls), med(&WindowRun::triangles), med(&WindowRun::logicMs),
+        med(&WindowRun::submitMs),    med(&WindowRun::swapMs),    med(&WindowRun::renderScale)};
 }
 
 }  // namespace
@@ -202,6 +204,15 @@ External MeasureExternal(bool smoke, int runs) {
                         quote(app) + " --seconds 1.5" + common + " 2>/dev/null",
                     runs);
         if (!ext.windowStartup) ext.problems.push_back("window start-up could not be measured");
+        // As on a first launch: every shader compiled afresh.
+        ext.windowColdStartup =
+            startup("MESA_SHADER_CACHE_DISABLE=true xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                        quote(self) + " --launch " + quote(app) + " --seconds 1.5" + common +
+                        " 2>/dev/null",
+                    runs);
+        if (!ext.windowColdStartup)
+            ext.problems.push_back(
+                "window start-up with a cold shader cache could not be measured");
     } else {
         ext.problems.push_back("no xvfb-run: window start-up not measured");
     }
@@ -275,7 +286,7 @@ int LaunchAndTime(char** argv) {
         return 1;
     }
     FILE* log = fdopen(pipeFds[0], "r");
-    double first = -1, game = -1, inProcess = 0, unused = 0;
+    double first = -1, game = -1, whole = 0, inProcess = 0, unused = 0;
     char line[1024];
     while (std::fgets(line, sizeof line, log)) {
         double stamp = 0;
@@ -285,6 +296,8 @@ int LaunchAndTime(char** argv) {
         } else if (game < 0 &&
                    parseStartupLine(line, "First frame of the game scene", stamp, unused)) {
             game = stamp - start;
+        } else if (whole <= 0 && parseStartupLine(line, "First whole frame", stamp, unused)) {
+            whole = stamp - start;
         }
     }
     fclose(log);
@@ -294,7 +307,8 @@ int LaunchAndTime(char** argv) {
         std::fprintf(stderr, "%s: no start-up lines (status %d)\n", argv[0], status);
         return 1;
     }
-    std::printf("first_ms=%.2f game_ms=%.2f inproc_ms=%.2f\n", first, game, inProcess);
+    std::printf("first_ms=%.2f game_ms=%.2f inproc_ms=%.2f whole_ms=%.2f\n", first, game, inProcess,
+                whole);
     return 0;
 }
 

@@ -174,6 +174,8 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
         out.push_back({"  3D draw calls + GUI draw calls per frame",
                        fixed(w->drawCalls, 1) + " + " + fixed(w->uiDrawCalls, 0), "", ""});
         out.push_back({"  3D triangles per frame", fixed(w->triangles, 0), "", ""});
+        out.push_back({"  3D drawn at, of the window's width and height (frame budget)",
+                       fixed(w->renderScale, 2), "", ""});
         out.push_back(
             {"  logic / draw submission / swap (ms)",
              fixed(w->logicMs, 2) + " / " + fixed(w->submitMs, 2) + " / " + fixed(w->swapMs, 2), "",
@@ -186,11 +188,15 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
         if (!s) return;
         out.push_back({std::string("start-up, ") + what + ": launch to first frame (ms)",
                        fixed(s->firstFrameMs, 1), "<= 150", verdict(s->firstFrameMs <= 150)});
+        if (s->wholeFrameMs > 0)
+            out.push_back({std::string("  launch to first frame with its text and panels (ms)"),
+                           fixed(s->wholeFrameMs, 1), "", ""});
         out.push_back({std::string("  launch to first game-scene frame (ms)"),
                        fixed(s->gameSceneFrameMs, 1), "", ""});
     };
     startup("headless", e.headlessStartup);
     startup("window, Xvfb", e.windowStartup);
+    startup("window, Xvfb, cold shader cache", e.windowColdStartup);
     for (const char* name :
          {"BM_FullFactoryAllocationsPerFrame", "BM_AllocationsPerFrame", "BM_EffectCopyPerFrame"}) {
         if (!c.has(name)) continue;

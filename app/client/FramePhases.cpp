@@ -24,13 +24,15 @@ void FramePhases::add(Figures& sum, const Figures& f) {
     sum.items += f.items;
     sum.culled += f.culled;
     sum.triangles += f.triangles;
+    sum.renderScale += f.renderScale;
 }
 
 FramePhases::Figures FramePhases::mean(const Figures& sum, long n) {
     if (n <= 0) return {};
     const double k = 1.0 / static_cast<double>(n);
-    return {sum.logicMs * k,     sum.submitMs * k, sum.swapMs * k, sum.drawCalls * k,
-            sum.uiDrawCalls * k, sum.items * k,    sum.culled * k, sum.triangles * k};
+    return {sum.logicMs * k,   sum.submitMs * k,    sum.swapMs * k,
+            sum.drawCalls * k, sum.uiDrawCalls * k, sum.items * k,
+            sum.culled * k,    sum.triangles * k,   sum.renderScale * k};
 }
 
 void FramePhases::Frame(double gameTime, const Figures& f) {
@@ -80,5 +82,6 @@ nlohmann::json FramePhases::Summary(bool multisampled) const {
     s["submit_ms"] = m.submitMs;
     s["swap_ms"] = m.swapMs;
     s["multisampled"] = multisampled;
+    s["render_scale"] = m.renderScale;
     return s;
 }

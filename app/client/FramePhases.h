@@ -17,6 +17,7 @@ class FramePhases {
     struct Figures {
         double logicMs = 0, submitMs = 0, swapMs = 0;
         double drawCalls = 0, uiDrawCalls = 0, items = 0, culled = 0, triangles = 0;
+        double renderScale = 1;  // of the window's width and height the 3D scene was drawn at
     };
 
     void Frame(double gameTime, const Figures& f);

@@ -81,6 +81,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
         FramePhases phases;
         bool multisampled = false;
         bool deviceAsked = false;
+        bool drewAFrame = false;
         auto msSince = [](Clock::time_point t) {
             return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
         };
@@ -138,7 +139,12 @@ int RunWindowClient(GameSession& session, const Options& options) {
             FramePhases::Figures figures;
             figures.logicMs = msSince(frameStart);
             const auto submitStart = Clock::now();
-            window->beginFrame();
+            // The first frame shows the screen's backdrop at once; its panels and text follow
+            // with the next, as a software rasteriser compiles the GUI's shaders at their first
+            // draw. A run that ends on its first frame draws it whole.
+            const bool whole = drewAFrame || done;
+            window->beginFrame(whole);
+            drewAFrame = true;
             eng::FillRenderList(world, list, ptr.screenSize);
             renderer.draw(list, in.widthPx, in.heightPx);
             if (done)
@@ -157,13 +163,18 @@ int RunWindowClient(GameSession& session, const Options& options) {
             window->endFrame();
             world.EndFrame();
             startup.FrameEnded();
+            if (whole) startup.WholeFrameEnded();
             const eng::RenderStats& drawn = renderer.stats();
             figures.swapMs = window->swapSeconds() * 1e3;
+            // A swap that waits for the display is no work of the frame's.
+            renderer.frameTook(figures.logicMs + figures.submitMs +
+                               (window->vsyncActive() ? 0.0 : figures.swapMs));
             figures.drawCalls = drawn.drawCalls;
             figures.uiDrawCalls = window->uiDrawCalls();
             figures.items = drawn.items;
             figures.culled = drawn.culled;
             figures.triangles = drawn.triangles;
+            figures.renderScale = drawn.scale;
             phases.Frame(world.time().time, figures);
             multisampled = drawn.multisampled;
             if (done) break;

@@ -28,6 +28,12 @@ void report(const char* what) {
 
 }  // namespace
 
+void StartupClock::WholeFrameEnded() {
+    if (wholeDone_) return;
+    wholeDone_ = true;
+    report("First whole frame");
+}
+
 void StartupClock::FrameEnded() {
     if (!firstDone_) {
         firstDone_ = true;

@@ -9,9 +9,13 @@ class StartupClock {
     // Around each frame of the run (headless or window).
     void FrameStarting(const eng::World& world) { gameSceneAtStart_ = world.activeScene() == 1; }
     void FrameEnded();
+    // Window client: after each frame that drew its GUI (the first frame may show only the
+    // screen's backdrop); logs the first such frame's end once.
+    void WholeFrameEnded();
 
   private:
     bool gameSceneAtStart_ = false;
     bool firstDone_ = false;
     bool gameDone_ = false;
+    bool wholeDone_ = false;
 };

@@ -150,6 +150,20 @@ ImU32 toImGui(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
+// What a frame without 3D shows where no overlay covers it: the topmost opaque panel over the
+// whole screen, else the clear colour. The same picture, and a frame that drops its overlay
+// (Window::beginFrame(false)) still shows the screen's own colour.
+glm::vec4 backdrop(const RenderList& list) {
+    glm::vec4 colour = list.clearColor;
+    for (const RectItem& r : list.rects) {
+        const glm::vec2 lo = glm::min(r.min, r.max), hi = glm::max(r.min, r.max);
+        if (!r.modal && r.color.a >= 1.0f && lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= 1.0f &&
+            hi.y >= 1.0f)
+            colour = r.color;
+    }
+    return colour;
+}
+
 }  // namespace
 
 Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures)
@@ -281,11 +295,27 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0) return;
     const bool scene = !list.items.empty();
     if (scene) prepare();
-    const bool multisampled = scene && multisampling_ && multisample_.bind(widthPx, heightPx);
-    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The size 3D is drawn at: the window's, or less while a software rasteriser misses frames.
+    int sceneW = widthPx, sceneH = heightPx;
+    const float scale = scene && software_ ? budget_.scale() : 1.0f;
+    bool scaled = false;
+    if (scale < 1.0f) {
+        const int w = std::max(1, static_cast<int>(std::lround(widthPx * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(heightPx * scale)));
+        scaled = scaled_.bind(w, h);
+        if (scaled) {
+            sceneW = w;
+            sceneH = h;
+        }
+    }
+    const bool multisampled =
+        scene && !scaled && multisampling_ && multisample_.bind(widthPx, heightPx);
+    if (!multisampled && !scaled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_.multisampled = multisampled;
-    glViewport(0, 0, widthPx, heightPx);
-    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a);
+    stats_.scale = scaled ? scale : 1.0f;
+    glViewport(0, 0, sceneW, sceneH);
+    const glm::vec4 clear = scene ? list.clearColor : backdrop(list);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!scene) {
@@ -299,6 +329,7 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
     rotation = len > 1e-6f ? rotation / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::mat4 view =
         glm::inverse(glm::translate(glm::mat4(1.0f), cam.position) * glm::mat4_cast(rotation));
+    // The window's shape: a smaller scene is stretched back over it.
     const float aspect = static_cast<float>(widthPx) / static_cast<float>(heightPx);
     const float nearPlane = std::max(cam.nearPlane, 1e-4f);
     const glm::mat4 proj =
@@ -306,8 +337,16 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
                          std::max(cam.farPlane, nearPlane * 2));
 
     // Pixels per world unit at unit view depth: how big a round shape shows picks its detail.
-    drawItems(list, proj * view, proj[1][1] * 0.5f * static_cast<float>(heightPx));
+    const glm::mat4 viewProj = proj * view;
+    drawItems(list, viewProj, proj[1][1] * 0.5f * static_cast<float>(sceneH));
+    // In-world buttons after a smaller scene is stretched: read at the window's own sharpness.
+    if (!scaled) drawOnTop(list, viewProj);
     if (multisampled) multisample_.resolve();
+    if (scaled) {
+        scaled_.upscale(widthPx, heightPx);
+        glViewport(0, 0, widthPx, heightPx);
+        drawOnTop(list, viewProj);
+    }
     drawOverlay(list);
 }
 
@@ -336,6 +375,11 @@ bool outside(const std::array<glm::vec4, 6>& planes, const glm::mat4& model) {
         if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
     }
     return false;
+}
+
+glm::vec3 lightTowards(const RenderList& list) {
+    const glm::vec3 light = -list.lightDirection;
+    return glm::length(light) > 1e-6f ? glm::normalize(light) : glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 // A sort key: the batch (texture, shape, detail, mirrored) above the view depth, so each batch
@@ -406,8 +450,7 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
     glActiveTexture(GL_TEXTURE0);
     boundTexture_ = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
-    glm::vec3 light = -list.lightDirection;
-    light = glm::length(light) > 1e-6f ? glm::normalize(light) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 light = lightTowards(list);
     useProgram(programs_[0], viewProj, light, list.camera.position);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -450,25 +493,33 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (!onTop_.empty()) {
-        // Over everything drawn so far, nearest last.
-        cullFaces_ = false;
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        useProgram(programs_[1], viewProj, light, list.camera.position);
-        const std::size_t first = opaque_.size() + blended_.size();
-        for (std::size_t i = 0; i < onTop_.size();) {
-            const std::uint32_t looks = itemLooks_[onTop_[i].second];
-            std::size_t j = i + 1;
-            while (j < onTop_.size() && itemLooks_[onTop_[j].second] == looks) ++j;
-            drawBatch(looks, first + i, j - i);
-            i = j;
-        }
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer::drawOnTop(const RenderList& list, const glm::mat4& viewProj) {
+    if (onTop_.empty()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Over everything drawn so far, nearest last.
+    cullFaces_ = false;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    useProgram(programs_[1], viewProj, lightTowards(list), list.camera.position);
+    const std::size_t first = opaque_.size() + blended_.size();
+    for (std::size_t i = 0; i < onTop_.size();) {
+        const std::uint32_t looks = itemLooks_[onTop_[i].second];
+        std::size_t j = i + 1;
+        while (j < onTop_.size() && itemLooks_[onTop_[j].second] == looks) ++j;
+        drawBatch(looks, first + i, j - i);
+        i = j;
     }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);

@@ -9,6 +9,9 @@
 // - On a hardware driver 3D is drawn multisampled (MultisampleTarget) and resolved into the back
 //   buffer before the overlay; a software rasteriser draws it straight into the back buffer, as
 //   four samples a pixel would cost it most of its frame. A draw with no items clears alone.
+// - On a software rasteriser frameTook() feeds a frame budget (ResolutionBudget): while frames
+//   miss it, 3D is drawn smaller (ScaledTarget) and stretched over the back buffer; the overlay
+//   is always drawn at full size on top.
 // - draw() goes between Window::beginFrame() and Window::renderUi()/endFrame(): the overlay is
 //   queued on ImGui's background draw list, so game ImGui windows stay above the HUD.
 // - draw() allocates nothing once its sort buffers have grown to the largest list seen.
@@ -18,6 +21,8 @@
 //   vertically centred.
 #include "engine/render/MultisampleTarget.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/ResolutionBudget.h"
+#include "engine/render/ScaledTarget.h"
 #include "engine/render/Textures.h"
 
 #include <array>
@@ -41,6 +46,7 @@ struct RenderStats {
     int culled = 0;     // 3D items outside the view
     int triangles = 0;
     bool multisampled = false;
+    float scale = 1.0f;  // of the window's width and height the 3D scene was drawn at
 };
 
 class Renderer {
@@ -56,6 +62,11 @@ class Renderer {
 
     void draw(const RenderList& list, int widthPx, int heightPx);
     const RenderStats& stats() const { return stats_; }
+    // After each drawn frame: the milliseconds it worked (logic, drawing, the swap where it does
+    // not wait for the display). Only a software rasteriser's frames pick a scale by them.
+    void frameTook(double workMs) {
+        if (software_) budget_.Frame(workMs);
+    }
     // A label's text in pixels, as drawLabel draws it on a display heightPx high (needs the UI's
     // context, between frames or in one).
     glm::vec2 labelExtent(const LabelItem& label, float heightPx) const;
@@ -89,7 +100,9 @@ class Renderer {
     void useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3 light, glm::vec3 camera);
     void buildMeshes();
     void buildTextures();
+    // Opaque, then blended items; drawOnTop() then draws the in-world buttons over them.
     void drawItems(const RenderList& list, const glm::mat4& viewProj, float pixelsPerUnit);
+    void drawOnTop(const RenderList& list, const glm::mat4& viewProj);
     void addInstance(const DrawItem& item);
     // looks: texture, shape, detail and mirroring, packed as drawItems packs them.
     void drawBatch(std::uint32_t looks, std::size_t firstInstance, std::size_t count);
@@ -100,6 +113,8 @@ class Renderer {
     bool prepared_ = false;
     std::future<TextureChains> texturePixels_;
     MultisampleTarget multisample_;
+    ScaledTarget scaled_;
+    ResolutionBudget budget_;
     std::array<Program, 2> programs_{};  // opaque, blended
     const Program* current_ = nullptr;
     bool software_ = false;

@@ -60,8 +60,8 @@ SDL_Window* createWindow(const WindowOptions& o) {
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
     }
-    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            width, height,
+    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                            height,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 }
 
@@ -262,9 +262,10 @@ const WindowInput& Window::pollEvents() {
     return in;
 }
 
-void Window::beginFrame() {
+void Window::beginFrame(bool gui) {
     if (frameOpen_) return;
-    ImGui_ImplOpenGL3_NewFrame();
+    guiPass_ = gui;
+    if (gui) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     frameOpen_ = true;
@@ -276,6 +277,7 @@ void Window::renderUi() {
     ImGui::Render();
     const ImDrawData* data = ImGui::GetDrawData();
     uiDrawCalls_ = 0;
+    if (!guiPass_) return;
     for (int i = 0; i < data->CmdListsCount; ++i) uiDrawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, input_.widthPx, input_.heightPx);
@@ -288,6 +290,8 @@ void Window::endFrame() {
     SDL_GL_SwapWindow(window_);
     swapSeconds_ = std::chrono::duration<double>(Clock::now() - before).count();
     pace();
+    // A frame without its GUI stands in for the whole one, which follows it unpaced.
+    if (!guiPass_) lastFrame_ = Clock::time_point{};
 }
 
 void Window::skipFrame() {

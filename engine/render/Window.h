@@ -80,8 +80,12 @@ class Window {
     const WindowInput& pollEvents();
     void cancelQuit() { input_.quitRequested = false; }
 
-    // Starts the ImGui frame; game ImGui calls and Renderer::draw go after this.
-    void beginFrame();
+    // Starts the ImGui frame; game ImGui calls and Renderer::draw go after this. gui false: the
+    // frame shows what was drawn with GL alone and its GUI is dropped, so nothing of the GUI's
+    // GL side is made yet (its shaders, which a software rasteriser compiles at the first draw,
+    // some 60-90 ms with a cold shader cache, and its font texture): for a first frame that
+    // should show at once.
+    void beginFrame(bool gui = true);
     // Draws the ImGui frame into the back buffer now (endFrame does it if not yet done). Call it
     // before Renderer::writeScreenshot to have the text in the picture.
     void renderUi();
@@ -124,6 +128,7 @@ class Window {
     bool imguiSdl_ = false;
     bool imguiGl_ = false;
     bool frameOpen_ = false;
+    bool guiPass_ = true;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // kept while fullscreen
     bool vsync_ = false;
     bool throttle_ = true;

@@ -173,9 +173,9 @@ class WindowClient : public ::testing::Test {
         renderer = std::make_unique<eng::Renderer>(window->labelFont());
     }
 
-    void frame(const RenderList& list, const fs::path& shot = {}) {
+    void frame(const RenderList& list, const fs::path& shot = {}, bool gui = true) {
         const eng::WindowInput& in = window->pollEvents();
-        window->beginFrame();
+        window->beginFrame(gui);
         renderer->draw(list, in.widthPx, in.heightPx);
         if (!shot.empty()) {
             window->renderUi();
@@ -285,6 +285,65 @@ TEST_F(WindowClient, ATextOnlyFrameThenTheFactory) {
     for (int y = 0; y < factory.h; ++y)
         for (int x = 0; x < factory.w; ++x) belt += beltLike(factory.at(x, y));
     EXPECT_GT(belt, static_cast<long>(factory.w) * factory.h / 7);
+}
+
+// A frame without its GUI pass (the client's first) shows the colour of the screen's topmost
+// opaque panel over it all, so the loading screen does not flash the sky first; the next frame
+// shows the whole screen.
+TEST_F(WindowClient, AFrameWithoutItsGuiShowsTheScreensBackdrop) {
+    fs::create_directories(dir);
+    const glm::vec4 sky{0.2f, 0.3f, 0.4f, 1.0f}, brown{0.4f, 0.2f, 0.1f, 1.0f};
+    struct Case {
+        const char* what;
+        eng::RectItem rect;
+        glm::vec4 want;
+    };
+    const Case cases[] = {
+        {"an opaque panel over the whole screen", {{0, 0}, {1, 1}, brown}, brown},
+        {"given corner to corner the other way", {{1, 1}, {0, 0}, brown}, brown},
+        {"a see-through one", {{0, 0}, {1, 1}, {0.4f, 0.2f, 0.1f, 0.5f}}, sky},
+        {"one short of an edge", {{0, 0}, {1, 0.98f}, brown}, sky},
+        {"one of a shown panel", {{0, 0}, {1, 1}, brown, true}, sky},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        list.clearColor = sky;
+        list.rects.push_back(c.rect);
+        list.labels.push_back({"Slicework", {0.5f, 0.955f}, 0.06f, {1, 1, 1, 1}, true});
+        frame(list, dir / "plain.png", false);
+        const Image img = load(dir / "plain.png");
+        ASSERT_TRUE(img.px);
+        EXPECT_EQ(brightInLabelBand(img), 0) << c.what << ": no GUI, no text";
+        const unsigned char* p = img.at(img.w / 2, img.h / 2);
+        EXPECT_NEAR(p[0], c.want.r * 255, 1) << c.what;
+        EXPECT_NEAR(p[1], c.want.g * 255, 1) << c.what;
+        EXPECT_NEAR(p[2], c.want.b * 255, 1) << c.what;
+    }
+    frame(list, dir / "whole.png");
+    const Image whole = load(dir / "whole.png");
+    ASSERT_TRUE(whole.px);
+    EXPECT_GT(brightInLabelBand(whole), 400) << "the next frame has its text";
+}
+
+// While a software rasteriser misses its frames the scene is drawn smaller and stretched over
+// the window: the picture keeps the window's size and its belts; a hardware driver is left be.
+TEST_F(WindowClient, SlowSoftwareFramesDrawTheSceneSmallerOverTheWholeWindow) {
+    fs::create_directories(dir);
+    buildFactory(list, 0.0f);
+    frame(list);  // makes the GL side and learns the driver
+    for (int i = 0; i < eng::ResolutionBudget::kWindow; ++i) renderer->frameTook(40.0);
+    frame(list, dir / "smaller.png");
+    const float want = renderer->softwareDriver() ? eng::ResolutionBudget::kScales[1] : 1.0f;
+    EXPECT_EQ(renderer->stats().scale, want);
+    const Image img = load(dir / "smaller.png");
+    ASSERT_TRUE(img.px);
+    EXPECT_EQ(img.w, window->widthPx());
+    EXPECT_EQ(img.h, window->heightPx());
+    long belt = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) belt += beltLike(img.at(x, y));
+    EXPECT_GT(belt, static_cast<long>(img.w) * img.h / 7) << "the scene covers the window";
+    EXPECT_GT(brightInLabelBand(img), 400) << "the label is drawn at full size on top";
 }
 
 // On a hardware driver 3D edges are multisampled: a black square turned against white leaves
