@@ -138,6 +138,29 @@ static std::uint64_t pairKey(int a, int b) {
 // binned again every time.
 constexpr std::uint16_t kSettle = 64;
 constexpr std::int64_t kRegridEvery = 256;  // at most, for the bodies' sizes
+// Steps between tries of the other way, and the length of a try.
+constexpr std::int64_t kChooseEvery = 512, kTrySteps = 32;
+
+void Physics::chooseBinning() {
+    const double perStep = static_cast<double>(work_) / static_cast<double>(workSteps_);
+    work_ = workSteps_ = 0;
+    if (probing_) {
+        // The way tried is kept only when clearly cheaper.
+        if (!(perStep < 0.9 * keptWork_)) binning_ = !binning_;
+        probing_ = false;
+        nextChoice_ = steps_ + kChooseEvery;
+        return;
+    }
+    // Nothing settles before kSettle steps: the first try comes once the way kept has run.
+    if (steps_ > kSettle) {
+        keptWork_ = perStep;
+        binning_ = !binning_;
+        probing_ = true;
+        nextChoice_ = steps_ + kTrySteps;
+        return;
+    }
+    nextChoice_ = steps_ + kChooseEvery;
+}
 
 void Physics::Step(World& world) {
     bool regrid = regrid_;
@@ -165,7 +188,8 @@ void Physics::Step(World& world) {
         }
         // Only a moving body can pair with a box of no body: such a box, once settled, waits
         // in a grid (a broken one touches nothing anywhere).
-        if (!e.body && e.still >= kSettle && box.bounds.min.x <= box.bounds.max.x) flags |= kStatic;
+        if (binning_ && !e.body && e.still >= kSettle && box.bounds.min.x <= box.bounds.max.x)
+            flags |= kStatic;
         regrid |= (flags != box.flags) & (((flags | box.flags) & kStatic) != 0);
         box.flags = flags;
     }
@@ -214,9 +238,11 @@ void Physics::Step(World& world) {
     openTriggers_.clear();
     openOthers_.clear();
     // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
-    auto pairWithOpen = [this](std::vector<std::uint32_t>& open, const SweepBox& box) {
+    std::size_t work = 0;
+    auto pairWithOpen = [this, &work](std::vector<std::uint32_t>& open, const SweepBox& box) {
         std::size_t kept = 0;
         const std::size_t n = open.size();
+        work += n;
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t other = open[i];
             const SweepBox& o = order_[other];
@@ -236,7 +262,7 @@ void Physics::Step(World& world) {
     for (std::uint32_t i = 0; i < order_.size(); ++i) {
         const SweepBox& box = order_[i];
         if (box.flags & kStatic) continue;
-        if (box.flags & kBody) {
+        if ((box.flags & kBody) && binning_) {
             auto pairWithBinned = [this, &box](const StaticGrid::Item& s) {
                 if (((s.flags | box.flags) & kSphere) &&
                     !spheresTouch(s.bounds, s.flags & kSphere, box.bounds, box.flags & kSphere))
@@ -260,6 +286,10 @@ void Physics::Step(World& world) {
     // then, for the bodies there are.
     if (largeQueries >= 8 && largeQueries * 4 > queries && steps_ - lastRegrid_ >= kRegridEvery)
         regrid_ = true;
+    // A query costs about as much as two tested boxes.
+    work_ += work + staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries;
+    ++workSteps_;
+    if (steps_ >= nextChoice_) chooseBinning();
     std::sort(pairs_.begin(), pairs_.end());
     entered_.clear();
     std::set_difference(pairs_.begin(), pairs_.end(), previous_.begin(), previous_.end(),

@@ -46,6 +46,7 @@ class Physics {
     std::int64_t enterEvents() const { return enterEvents_; }
 
   private:
+    void chooseBinning();
     struct Entry {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;  // the collider's (one hop less every step)
@@ -77,6 +78,12 @@ class Physics {
     std::vector<float> bodySides_;                           // build scratch
     bool regrid_ = false;  // a binned collider was removed, or the bodies outgrew the cells
     std::int64_t steps_ = 0, lastRegrid_ = 0;
+    // Binning pays only where bodies would meet many open triggers in the sweep: now and then
+    // a few steps are tried the other way, and the way that tested fewer boxes is kept.
+    bool binning_ = true, probing_ = false;
+    std::int64_t nextChoice_ = 0;
+    std::size_t work_ = 0, workSteps_ = 0;
+    double keptWork_ = 0.0;
     std::size_t count_ = 0;
     std::int64_t enterEvents_ = 0;
 };

@@ -32,6 +32,12 @@ class StaticGrid {
     // `items` is read and may be reordered by the caller afterwards: the grid keeps copies.
     void build(const std::vector<Item>& items, float margin = 0.0f);
     bool empty() const { return records_.empty() && wide_.empty(); }
+    // Stored boxes the queries have tested since the last call: what the grid's work costs.
+    std::size_t takeTested() const {
+        const std::size_t n = tested_;
+        tested_ = 0;
+        return n;
+    }
     // Whether `b` looks in one cell only.
     bool small(const Bounds& b) const {
         return (b.max.x - b.min.x <= reach_) & (b.max.z - b.min.z <= reach_);
@@ -43,6 +49,7 @@ class StaticGrid {
     template <class F>
     __attribute__((always_inline)) bool query(const Bounds b, F&& found) const {
         if (!wide_.empty()) {
+            tested_ += wide_.size();
             for (const Item& item : wide_) {
                 if (overlapping(item.bounds, b)) found(item);
             }
@@ -59,6 +66,7 @@ class StaticGrid {
                 static_cast<std::size_t>(cellZ(0.5f * (b.min.z + b.max.z))) * nx_ +
                 static_cast<std::size_t>(cellX(0.5f * (b.min.x + b.max.x)));
             const Item* const end = records_.data() + cellStart_[cell + 1];
+            tested_ += cellStart_[cell + 1] - cellStart_[cell];
             for (const Item* item = records_.data() + cellStart_[cell]; item != end; ++item) {
                 if (overlapping(item->bounds, b)) found(*item);
             }
@@ -71,6 +79,7 @@ class StaticGrid {
                 const std::size_t cell =
                     static_cast<std::size_t>(z) * nx_ + static_cast<std::size_t>(x);
                 const std::uint32_t end = cellStart_[cell + 1];
+                tested_ += end - cellStart_[cell];
                 for (std::uint32_t i = cellStart_[cell]; i < end; ++i) {
                     const Item& item = records_[i];
                     if (!overlapping(item.bounds, b)) continue;
@@ -115,6 +124,7 @@ class StaticGrid {
     std::vector<std::uint32_t> cursor_;
     std::vector<float> sides_;
     std::vector<const Item*> placed_;
+    mutable std::size_t tested_ = 0;
 };
 
 }  // namespace eng

@@ -424,7 +424,8 @@ TEST_F(PhysicsTest, EntriesMatchEveryPairTestedAgainstEveryOther) {
     }
     std::vector<std::pair<const eng::Collider*, const eng::Collider*>> before;
     int entries = 0;
-    for (int step = 0; step < 400; ++step) {
+    // Long enough for the physics to try sweeping the settled boxes too, and to choose.
+    for (int step = 0; step < 1100; ++step) {
         for (Thing& t : things) {
             if (t.speed == 0.0f) continue;
             glm::vec3 p = t.object->transform().localPosition();
