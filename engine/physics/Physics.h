@@ -4,10 +4,11 @@
 //   moving body, compares with the pairs of the previous step and calls OnTriggerEnter on both
 //   objects' components for each pair that is new, in the order of their slots. A pair whose
 //   collider was disabled or hidden is forgotten, so it enters again when it comes back.
-// - Colliders of no moving body whose box has not changed for a while are binned in grids
+// - Colliders of no moving body whose box has not changed for a while may be binned in grids
 //   (StaticGrid): each moving body looks only in the cells under it. The rest are swept along
 //   z (everything in this game moves along z; a box is tested only against open boxes it could
-//   pair with, so bodies never test against bodies).
+//   pair with, so bodies never test against bodies). Binning is kept while it tests fewer
+//   boxes than sweeping them too (tried now and then); the pairs are the same either way.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
 // - A collider's world box is kept from step to step and made again only after its transform
 //   (or one above it) or its centre, size or radius changed.
