@@ -83,7 +83,12 @@ void Physics::Remove(Collider& c) {
     const int slot = c.physicsSlot_.value;
     slots_[static_cast<std::size_t>(slot)] = Entry{};
     freeSlots_.push_back(slot);
-    std::erase_if(order_, [slot](const SweepBox& b) { return b.slot == slot; });
+    const auto box = std::find_if(order_.begin(), order_.end(),
+                                  [slot](const SweepBox& b) { return b.slot == slot; });
+    if (box != order_.end()) {
+        if (box->flags & kStatic) regrid_ = true;
+        order_.erase(box);
+    }
     // Forget its pairs now: the slot may be reused before the next step.
     std::erase_if(previous_, [slot](std::uint64_t k) {
         return int(k >> 32) == slot || int(k & 0xffffffffu) == slot;
@@ -129,26 +134,91 @@ static std::uint64_t pairKey(int a, int b) {
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
 }
 
+// Steps a box must stay the same before it is binned: one that sways now and then is not
+// binned again every time.
+constexpr std::uint16_t kSettle = 64;
+constexpr std::int64_t kRegridEvery = 256;  // at most, for the bodies' sizes
+// Steps between tries of the other way, and the length of a try.
+constexpr std::int64_t kChooseEvery = 512, kTrySteps = 32;
+
+void Physics::chooseBinning() {
+    const double perStep = static_cast<double>(work_) / static_cast<double>(workSteps_);
+    work_ = workSteps_ = 0;
+    if (probing_) {
+        // The way tried is kept only when clearly cheaper.
+        if (!(perStep < 0.9 * keptWork_)) binning_ = !binning_;
+        probing_ = false;
+        nextChoice_ = steps_ + kChooseEvery;
+        return;
+    }
+    // Nothing settles before kSettle steps: the first try comes once the way kept has run.
+    if (steps_ > kSettle) {
+        keptWork_ = perStep;
+        binning_ = !binning_;
+        probing_ = true;
+        nextChoice_ = steps_ + kTrySteps;
+        return;
+    }
+    nextChoice_ = steps_ + kChooseEvery;
+}
+
 void Physics::Step(World& world) {
+    bool regrid = regrid_;
     for (SweepBox& box : order_) {
         Entry& e = slots_[static_cast<std::size_t>(box.slot)];
         const Collider& c = *e.collider;
-        box.flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
-                                              (c.isSphere() ? kSphere : 0));
+        auto flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
+                                               (c.isSphere() ? kSphere : 0));
         const std::uint32_t moves = e.transform->moves();
         if (e.known && e.moves == moves && e.center == c.center && e.size == c.size &&
-            e.radius == c.radius)
-            continue;
-        e.known = true;
-        e.moves = moves;
-        e.center = c.center;
-        e.size = c.size;
-        e.radius = c.radius;
-        Bounds& b = box.bounds;
-        computeBounds(c, *e.transform, b);
-        // A broken transform must not break the sort for every other collider.
-        if (!std::isfinite(b.min.z + b.max.z + b.min.x + b.max.x + b.min.y + b.max.y))
-            b = Bounds{glm::vec3(kNowhere), glm::vec3(-kNowhere)};
+            e.radius == c.radius) {
+            e.still = static_cast<std::uint16_t>(e.still + (e.still < kSettle));
+        } else {
+            e.known = true;
+            e.moves = moves;
+            e.center = c.center;
+            e.size = c.size;
+            e.radius = c.radius;
+            e.still = 0;
+            Bounds& b = box.bounds;
+            computeBounds(c, *e.transform, b);
+            // A broken transform must not break the sort for every other collider.
+            if (!std::isfinite(b.min.z + b.max.z + b.min.x + b.max.x + b.min.y + b.max.y))
+                b = Bounds{glm::vec3(kNowhere), glm::vec3(-kNowhere)};
+        }
+        // Only a moving body can pair with a box of no body: such a box, once settled, waits
+        // in a grid (a broken one touches nothing anywhere).
+        if (binning_ && !e.body && e.still >= kSettle && box.bounds.min.x <= box.bounds.max.x)
+            flags |= kStatic;
+        regrid |= (flags != box.flags) & (((flags | box.flags) & kStatic) != 0);
+        box.flags = flags;
+    }
+    ++steps_;
+    if (regrid) {
+        binTriggers_.clear();
+        binSolids_.clear();
+        bodySides_.clear();
+        for (const SweepBox& box : order_) {
+            const Bounds& b = box.bounds;
+            if (box.flags & kStatic) {
+                (box.flags & kTrigger ? binTriggers_ : binSolids_)
+                    .push_back(StaticGrid::Item{b, box.slot, box.flags});
+            } else if ((box.flags & kBody) && b.min.x <= b.max.x) {
+                bodySides_.push_back(0.5f * std::max(b.max.x - b.min.x, b.max.z - b.min.z));
+            }
+        }
+        // Nine bodies in ten look in one cell.
+        float margin = 0.0f;
+        if (!bodySides_.empty()) {
+            const auto at =
+                bodySides_.begin() + static_cast<std::ptrdiff_t>(bodySides_.size() * 9 / 10);
+            std::nth_element(bodySides_.begin(), at, bodySides_.end());
+            margin = *at;
+        }
+        staticTriggers_.build(binTriggers_, margin);
+        staticSolids_.build(binSolids_, margin);
+        regrid_ = false;
+        lastRegrid_ = steps_;
     }
     // Nearly sorted from the last step: insertion sort is close to linear here.
     for (std::size_t i = 1; i < order_.size(); ++i) {
@@ -168,9 +238,11 @@ void Physics::Step(World& world) {
     openTriggers_.clear();
     openOthers_.clear();
     // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
-    auto pairWithOpen = [this](std::vector<std::uint32_t>& open, const SweepBox& box) {
+    std::size_t work = 0;
+    auto pairWithOpen = [this, &work](std::vector<std::uint32_t>& open, const SweepBox& box) {
         std::size_t kept = 0;
         const std::size_t n = open.size();
+        work += n;
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t other = open[i];
             const SweepBox& o = order_[other];
@@ -186,8 +258,22 @@ void Physics::Step(World& world) {
         }
         open.resize(kept);
     };
+    std::size_t queries = 0, largeQueries = 0;
     for (std::uint32_t i = 0; i < order_.size(); ++i) {
         const SweepBox& box = order_[i];
+        if (box.flags & kStatic) continue;
+        if ((box.flags & kBody) && binning_) {
+            auto pairWithBinned = [this, &box](const StaticGrid::Item& s) {
+                if (((s.flags | box.flags) & kSphere) &&
+                    !spheresTouch(s.bounds, s.flags & kSphere, box.bounds, box.flags & kSphere))
+                    return;
+                pairs_.push_back(pairKey(s.slot, box.slot));
+            };
+            const bool one = staticTriggers_.query(box.bounds, pairWithBinned);
+            if (box.flags & kTrigger) staticSolids_.query(box.bounds, pairWithBinned);
+            ++queries;
+            largeQueries += !one;
+        }
         if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box);
         if (box.flags & kTrigger) {
             if (!openOthers_.empty()) pairWithOpen(openOthers_, box);
@@ -196,6 +282,14 @@ void Physics::Step(World& world) {
             openOthers_.push_back(i);
         }
     }
+    // Bodies larger than the grids were made for look in several cells: bin again, now and
+    // then, for the bodies there are.
+    if (largeQueries >= 8 && largeQueries * 4 > queries && steps_ - lastRegrid_ >= kRegridEvery)
+        regrid_ = true;
+    // A query costs about as much as two tested boxes.
+    work_ += work + staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries;
+    ++workSteps_;
+    if (steps_ >= nextChoice_) chooseBinning();
     std::sort(pairs_.begin(), pairs_.end());
     entered_.clear();
     std::set_difference(pairs_.begin(), pairs_.end(), previous_.begin(), previous_.end(),

@@ -1,10 +1,14 @@
 #pragma once
 // Trigger events and ray casts over the registered colliders.
-// - Step() finds every overlapping (trigger, collider) pair by a sweep along z (everything in
-//   this game moves along z; a box is tested only against open boxes it could pair with, so
-//   bodies never test against bodies), compares with the pairs of the previous step and calls
-//   OnTriggerEnter on both objects' components for each pair that is new. A pair whose
+// - Step() finds every overlapping (trigger, collider) pair where one of the two belongs to a
+//   moving body, compares with the pairs of the previous step and calls OnTriggerEnter on both
+//   objects' components for each pair that is new, in the order of their slots. A pair whose
 //   collider was disabled or hidden is forgotten, so it enters again when it comes back.
+// - Colliders of no moving body whose box has not changed for a while may be binned in grids
+//   (StaticGrid): each moving body looks only in the cells under it. The rest are swept along
+//   z (everything in this game moves along z; a box is tested only against open boxes it could
+//   pair with, so bodies never test against bodies). Binning is kept while it tests fewer
+//   boxes than sweeping them too (tried now and then); the pairs are the same either way.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
 // - A collider's world box is kept from step to step and made again only after its transform
 //   (or one above it) or its centre, size or radius changed.
@@ -17,6 +21,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/StaticGrid.h"
 
 namespace eng {
 
@@ -42,6 +47,7 @@ class Physics {
     std::int64_t enterEvents() const { return enterEvents_; }
 
   private:
+    void chooseBinning();
     struct Entry {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;  // the collider's (one hop less every step)
@@ -50,10 +56,12 @@ class Physics {
         glm::vec3 center{0.0f}, size{0.0f};
         float radius = 0.0f;
         std::uint32_t moves = 0;
+        std::uint16_t still = 0;  // steps its box has stayed the same, up to kSettle
         bool known = false;
         bool body = false;
     };
-    enum BoxFlags : std::uint8_t { kTrigger = 1, kBody = 2, kSphere = 4 };
+    // kStatic: binned in a grid, left out of the sweep.
+    enum BoxFlags : std::uint8_t { kTrigger = 1, kBody = 2, kSphere = 4, kStatic = 8 };
     // What the sweep reads of a collider, kept together and in sweep order.
     struct SweepBox {
         Bounds bounds;
@@ -65,6 +73,18 @@ class Physics {
     std::vector<SweepBox> order_;  // every live collider, sorted by bounds.min.z
     std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in order_
     std::vector<std::uint64_t> pairs_, previous_, entered_;
+    // The binned boxes: triggers (any moving body may enter) and the rest (moving triggers only).
+    StaticGrid staticTriggers_, staticSolids_;
+    std::vector<StaticGrid::Item> binTriggers_, binSolids_;  // build scratch
+    std::vector<float> bodySides_;                           // build scratch
+    bool regrid_ = false;  // a binned collider was removed, or the bodies outgrew the cells
+    std::int64_t steps_ = 0, lastRegrid_ = 0;
+    // Binning pays only where bodies would meet many open triggers in the sweep: now and then
+    // a few steps are tried the other way, and the way that tested fewer boxes is kept.
+    bool binning_ = true, probing_ = false;
+    std::int64_t nextChoice_ = 0;
+    std::size_t work_ = 0, workSteps_ = 0;
+    double keptWork_ = 0.0;
     std::size_t count_ = 0;
     std::int64_t enterEvents_ = 0;
 };

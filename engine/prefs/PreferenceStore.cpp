@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -151,8 +152,18 @@ std::string FileTimestamp() {
     return buf;
 }
 
+// Each store's key layouts count from a number of its own: a store made where another was
+// freed is not taken for it.
+static std::uint64_t firstKeyLayout() {
+    static std::atomic<std::uint64_t> stores{0};
+    return (stores.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+
 PreferenceStore::PreferenceStore(std::filesystem::path file)
-    : file_(std::move(file)), wallClock_(steadySeconds), lastWallWrite_(steadySeconds()) {
+    : file_(std::move(file)),
+      keyLayout_(firstKeyLayout()),
+      wallClock_(steadySeconds),
+      lastWallWrite_(steadySeconds()) {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
@@ -199,6 +210,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
     close();
     entries_.clear();
     index_.clear();
+    ++keyLayout_;
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -221,6 +233,7 @@ PreferenceStore::OpenResult PreferenceStore::open() {
     openCode_ = 0;
     entries_.clear();
     index_.clear();
+    ++keyLayout_;
     if (std::string why = refusedFile(file_); !why.empty()) {
         openError_ = why;
         return OpenResult::Corrupt;
@@ -259,6 +272,7 @@ PreferenceStore::OpenResult PreferenceStore::openReadOnly() {
     const std::string whyText = openError_;
     entries_.clear();
     index_.clear();
+    ++keyLayout_;
     // Without its -wal, a WAL file in a folder that takes no -shm opens only as immutable, which
     // is then the truth: nothing else writes it while this game holds the folder.
     std::error_code ec;
@@ -286,6 +300,7 @@ PreferenceStore::OpenResult PreferenceStore::openReadOnly() {
         }
         entries_.clear();
         index_.clear();
+        ++keyLayout_;
     }
     // The first reason stays: it says why the file could not be opened as it is.
     openCode_ = why;
@@ -542,6 +557,7 @@ std::filesystem::path PreferenceStore::moveAside() {
 
 void PreferenceStore::indexAll() {
     index_.clear();
+    ++keyLayout_;
     index_.reserve(entries_.size() * 2);
     for (auto& [key, entry] : entries_) index_.emplace(std::string_view(key), &entry);
 }
@@ -571,6 +587,11 @@ double PreferenceStore::GetDouble(std::string_view key, double defaultValue) con
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const Value* v = find(key, PrefKind::String);
     return std::string(v ? std::string_view(v->text) : defaultValue);
+}
+
+const PreferenceStore::Value* PreferenceStore::Peek(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &it->second->value;
 }
 
 int PreferenceStore::GetIntInRange(std::string_view key, int lo, int hi, int defaultValue) {
@@ -609,6 +630,7 @@ PreferenceStore::Entry& PreferenceStore::entryFor(std::string_view key, bool& fr
     fresh = true;
     auto it = entries_.emplace(std::string(key), Entry{}).first;
     index_.emplace(std::string_view(it->first), &it->second);
+    ++keyLayout_;
     if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
     return it->second;
 }
@@ -664,6 +686,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
     index_.erase(std::string_view(it->first));
+    ++keyLayout_;
     if (!clearAll_)
         deleted_.insert(std::move(entries_.extract(it).key()));
     else
@@ -674,6 +697,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::DeleteAll() {
     ++deletions_;
     index_.clear();
+    ++keyLayout_;
     entries_.clear();
     deleted_.clear();
     clearAll_ = true;

@@ -108,6 +108,11 @@ class PreferenceStore {
     // Counts DeleteKey and DeleteAll calls: a component that sets its keys only when their
     // values change sets them all again after a deletion.
     std::uint64_t deletions() const { return deletions_; }
+    // For a reader that reads the same keys every frame (PrefSlot): where a key's value lives,
+    // null when absent. It stays there, and an absent key stays absent, while keyLayout() is
+    // unchanged (it changes when a key is added or removed, or the table is loaded).
+    const Value* Peek(std::string_view key) const;
+    std::uint64_t keyLayout() const { return keyLayout_; }
     const std::filesystem::path& file() const { return file_; }
 
   private:
@@ -142,6 +147,7 @@ class PreferenceStore {
     void indexAll();
     std::set<std::string, std::less<>> deleted_;  // removed since the last write
     std::uint64_t deletions_ = 0;
+    std::uint64_t keyLayout_;
     bool clearAll_ = false;  // DeleteAll since the last write
     bool dirty_ = false;
     double sinceWrite_ = 0.0;

@@ -52,8 +52,13 @@ int Franchise::StarsOffered() const {
 
 bool Franchise::AllLinesRun() const {
     const eng::PreferenceStore& prefs = world().prefs();
-    for (Assemblies line : {Assemblies::Assembly2, Assemblies::Assembly3, Assemblies::Assembly4})
-        if (prefs.GetInt(SaveData::LineUnlockedKey(line), 0) == 0) return false;
+    constexpr Assemblies kLines[] = {Assemblies::Assembly2, Assemblies::Assembly3,
+                                     Assemblies::Assembly4};
+    for (std::size_t i = 0; i < lineSlots_.size(); ++i) {
+        eng::PrefSlot& slot = lineSlots_[i];
+        if (slot.key().empty()) slot = eng::PrefSlot(SaveData::LineUnlockedKey(kLines[i]));
+        if (slot.Int(prefs, 0) == 0) return false;
+    }
     return true;
 }
 

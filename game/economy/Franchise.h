@@ -9,10 +9,12 @@
 // - State lives under "Franchise..." keys, read into range at creation (a bad value is logged
 //   once and stored clamped); the coins produced are stored as they grow.
 // - The optional badge shows the stars and the bonus in the top bar, hidden without stars.
+#include <array>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/prefs/PrefSlot.h"
 #include "engine/ui/Label.h"
 
 namespace eng {
@@ -67,4 +69,6 @@ class Franchise : public eng::Component {
     double paidSeen_ = 0.0;
     int badgeStars_ = -1;
     bool opened_ = false;  // the scene is ending: nothing more counts toward these stars
+    // Lines 2, 3 and 4 unlocked: read every frame by the pause menu.
+    mutable std::array<eng::PrefSlot, 3> lineSlots_;
 };

@@ -5,8 +5,10 @@
 #include "game/economy/SaveData.h"
 
 void OnBoarding::Update() {
-    const int unlocked = world().prefs().GetInt(
-        SaveData::MachineUnlockedKey(Assemblies::Assembly1, MachineType::Dough), 0);
+    if (firstUnlocked_.key().empty())
+        firstUnlocked_ =
+            eng::PrefSlot(SaveData::MachineUnlockedKey(Assemblies::Assembly1, MachineType::Dough));
+    const int unlocked = firstUnlocked_.Int(world().prefs(), 0);
     onBoardHands.at(0)->SetActive(unlocked == 0);
     const SaveData& save = *SaveData::Instance;
     const bool firstUpgradeDue =

@@ -6,10 +6,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PrefSlot.h"
 
 class OnBoarding : public eng::Component {
   public:
     std::vector<eng::Ref<eng::GameObject>> onBoardHands;
 
     void Update() override;
+
+  private:
+    eng::PrefSlot firstUnlocked_;  // read every frame
 };

@@ -118,8 +118,15 @@ const std::string& SaveData::MachineUnlockedKey(Assemblies assembly, MachineType
     return lookup(keys, assembly, machineType);
 }
 
+eng::PrefSlot& SaveData::machineSlot(Assemblies assembly, MachineType machineType) const {
+    eng::PrefSlot& slot = machineSlots_.at(static_cast<std::size_t>(assembly))
+                              .at(static_cast<std::size_t>(machineType));
+    if (slot.key().empty()) slot = eng::PrefSlot(MachineKey(assembly, machineType));
+    return slot;
+}
+
 int SaveData::GetUnlockMachine(Assemblies assembly, MachineType machineType) const {
-    return world().prefs().GetIntInRange(MachineKey(assembly, machineType), 0, kMaxPizzaSkip);
+    return machineSlot(assembly, machineType).IntInRange(world().prefs(), 0, kMaxPizzaSkip);
 }
 
 void SaveData::UnlockMachine(Assemblies assembly, MachineType machineType, int value) {
@@ -127,7 +134,9 @@ void SaveData::UnlockMachine(Assemblies assembly, MachineType machineType, int v
 }
 
 int SaveData::GetAssemblyUnlockSpeed(Assemblies assembly) const {
-    return world().prefs().GetIntInRange(SpeedKey(assembly), 0, kMaxLineSpeedLevel);
+    eng::PrefSlot& slot = speedSlots_.at(static_cast<std::size_t>(assembly));
+    if (slot.key().empty()) slot = eng::PrefSlot(SpeedKey(assembly));
+    return slot.IntInRange(world().prefs(), 0, kMaxLineSpeedLevel);
 }
 
 void SaveData::AssemblyUnlockSpeed(Assemblies assembly, int value) {
@@ -135,7 +144,9 @@ void SaveData::AssemblyUnlockSpeed(Assemblies assembly, int value) {
 }
 
 int SaveData::GetAssemblyUnlocked(Assemblies assembly) const {
-    return world().prefs().GetInt(LineUnlockedKey(assembly), 0);
+    eng::PrefSlot& slot = lineSlots_.at(static_cast<std::size_t>(assembly));
+    if (slot.key().empty()) slot = eng::PrefSlot(LineUnlockedKey(assembly));
+    return slot.Int(world().prefs(), 0);
 }
 
 void SaveData::AssemblyUnlocked(Assemblies assembly) {

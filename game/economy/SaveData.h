@@ -8,12 +8,14 @@
 // - A machine whose stored state cannot be restored (an unlock without a pizza-skip, a level its
 //   upgrade button cannot show, anything that throws) stays locked, with one log line; the
 //   other machines are restored as stored.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PrefSlot.h"
 #include "game/economy/MachineSaver.h"
 #include "game/economy/MachineType.h"
 #include "game/production/Assemblies.h"
@@ -61,6 +63,13 @@ class SaveData : public eng::Component {
     static const std::string& MachineUnlockedKey(Assemblies assembly, MachineType machineType);
 
   private:
+    // The keys read every frame (the revenue, the stations, the buttons), each in its slot.
+    static constexpr std::size_t kLines = 4;
+    static constexpr std::size_t kKinds = eng::EnumNames<MachineType>::names.size();
+    mutable std::array<eng::PrefSlot, kLines> speedSlots_, lineSlots_;
+    mutable std::array<std::array<eng::PrefSlot, kKinds>, kLines> machineSlots_;
+    eng::PrefSlot& machineSlot(Assemblies assembly, MachineType machineType) const;
+
     void Initializa();
     void restoreMachine(const MachineSaver& saver);
     void restoreLocked(const MachineSaver& saver);

@@ -123,15 +123,23 @@ void TimeGenerator::SetGameClosingTime() {
     latestMoment_ = now;
     const long long second =
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    // The texts change once a second at most: made only then, written every frame.
-    if (second != shownSecond_) {
+    // The texts change once a second at most: made and written only then, or again when the
+    // keys may have been deleted (a frame's two string lookups saved).
+    eng::PreferenceStore& prefs = world().prefs();
+    const bool changed = second != shownSecond_;
+    if (changed) {
         shownSecond_ = second;
         FormatShortTime(now, GameClosingTime);
         FormatTimestamp(now, closingMoment_);
     }
-    eng::PreferenceStore& prefs = world().prefs();
+    if (!changed && closingWritten_ && writtenTo_ == &prefs &&
+        writtenAfterDeletions_ == prefs.deletions())
+        return;
     prefs.SetString(kClosingKey, GameClosingTime);
     prefs.SetString(kClosingMomentKey, closingMoment_);
+    closingWritten_ = true;
+    writtenTo_ = &prefs;
+    writtenAfterDeletions_ = prefs.deletions();
 }
 
 void TimeGenerator::SetRewardAnd2xRewardText(float value) {

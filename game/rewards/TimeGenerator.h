@@ -15,6 +15,7 @@
 //   video (none loaded, skipped, failed) shows the notice and keeps the offer.
 // - A closed time that cannot be known (unreadable texts, a clock set back) pays nothing and
 //   logs one line.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
+namespace eng {
+class PreferenceStore;
+}
 class AdNotAvailableText;
 class CoinAnimation;
 
@@ -98,6 +102,11 @@ class TimeGenerator : public eng::Component {
     bool videoAsked_ = false;
     std::string closingMoment_;
     long long shownSecond_ = -1;  // the clock second the closing texts were made for
+    // The store and its deletion count when the texts were last written: written again only
+    // when they change or the keys may have gone.
+    const eng::PreferenceStore* writtenTo_ = nullptr;
+    std::uint64_t writtenAfterDeletions_ = 0;
+    bool closingWritten_ = false;
     bool offered_ = false;
     int offeredMinutes_ = 0;
     double paidSeconds_ = 0.0;

@@ -7,6 +7,9 @@
 
 #include "support/LocalAxis.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -337,3 +340,135 @@ TEST_F(PhysicsTest, RaycastMeetsASphereOnItsSurfaceAndMissesItsBoundsCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes each entry it receives, as the pair of colliders (lower address first).
+class PairLog : public eng::Component {
+  public:
+    std::vector<std::pair<const eng::Collider*, const eng::Collider*>>* log = nullptr;
+    const eng::Collider* self = nullptr;
+    void OnTriggerEnter(eng::Collider& other) override {
+        const eng::Collider* a = self;
+        const eng::Collider* b = &other;
+        if (b < a) std::swap(a, b);
+        log->emplace_back(a, b);
+    }
+};
+
+bool boundsTouch(const eng::Collider& a, const eng::Collider& b) {
+    const eng::Bounds x = a.worldBounds(), y = b.worldBounds();
+    if (!x.overlaps(y)) return false;
+    if (!a.isSphere() && !b.isSphere()) return true;
+    auto centre = [](const eng::Bounds& o) { return 0.5f * (o.min + o.max); };
+    auto radius = [](const eng::Bounds& o) { return 0.5f * (o.max.x - o.min.x); };
+    auto toBox = [](const glm::vec3& p, const eng::Bounds& o) {
+        const glm::vec3 d = p - glm::clamp(p, o.min, o.max);
+        return glm::dot(d, d);
+    };
+    if (a.isSphere() && b.isSphere()) {
+        const glm::vec3 d = centre(x) - centre(y);
+        const float r = radius(x) + radius(y);
+        return glm::dot(d, d) <= r * r;
+    }
+    return a.isSphere() ? toBox(centre(x), y) <= radius(x) * radius(x)
+                        : toBox(centre(y), x) <= radius(y) * radius(y);
+}
+
+}  // namespace
+
+// Settled boxes of no body wait in grids while the rest are swept: over a crowded random
+// layout (wide, small, round, moving now and then, disabled, given a body, broken) each step's
+// entries are exactly the new overlaps an all-pairs test finds, each pair once.
+TEST_F(PhysicsTest, EntriesMatchEveryPairTestedAgainstEveryOther) {
+    std::vector<std::pair<const eng::Collider*, const eng::Collider*>> log;
+    std::uint32_t seed = 12345;
+    auto random = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    struct Thing {
+        eng::GameObject* object;
+        eng::Collider* collider;
+        float speed;
+    };
+    std::vector<Thing> things;
+    auto add = [&](bool trigger, bool body, bool sphere, glm::vec3 at, glm::vec3 size,
+                   float speed) {
+        eng::GameObject& go = world.CreateObject("Thing");
+        go.SetActive(false);
+        go.transform().setLocalPosition(at);
+        eng::Collider& c = sphere
+                               ? static_cast<eng::Collider&>(go.AddComponent<eng::SphereCollider>())
+                               : go.AddComponent<eng::BoxCollider>();
+        c.size = size;
+        c.radius = 0.5f * size.x;
+        c.isTrigger = trigger;
+        if (body) go.AddComponent<eng::Rigidbody>();
+        auto& p = go.AddComponent<PairLog>();
+        p.log = &log;
+        p.self = &c;
+        go.SetActive(true);
+        things.push_back({&go, &c, speed});
+    };
+    for (int i = 0; i < 120; ++i) {  // still boxes: triggers and solids, some round, a few wide
+        const bool wide = i % 29 == 0;
+        const glm::vec3 size = wide ? glm::vec3(random(1, 4), 3.0f, 150.0f)
+                                    : glm::vec3(random(0.5f, 8), random(1, 4), random(0.5f, 8));
+        add(i % 3 != 0, false, i % 7 == 0, {random(0, 100), random(-1, 1), random(-100, 0)}, size,
+            0.0f);
+    }
+    for (int i = 0; i < 80; ++i) {  // bodies moving along -z, some of them triggers
+        add(i % 5 == 0, true, i % 11 == 0, {random(0, 100), random(-1, 1), random(-100, 0)},
+            glm::vec3(random(0.5f, 5), random(1, 3), random(0.5f, 5)), random(0.1f, 2.0f));
+    }
+    std::vector<std::pair<const eng::Collider*, const eng::Collider*>> before;
+    int entries = 0;
+    // Long enough for the physics to try sweeping the settled boxes too, and to choose.
+    for (int step = 0; step < 1100; ++step) {
+        for (Thing& t : things) {
+            if (t.speed == 0.0f) continue;
+            glm::vec3 p = t.object->transform().localPosition();
+            p.z = p.z < -100.0f ? 0.0f : p.z - t.speed;
+            t.object->transform().setLocalPosition(p);
+        }
+        if (step % 90 == 80) {  // settled boxes moved, resized, hidden, shown again
+            for (int k = 1; k < 120; k += 13)
+                setLocalAxis(things[k].object->transform(), 0, random(0, 100));
+            things[5].collider->size.z += 3.0f;
+        }
+        if (step == 150) things[10].object->SetActive(false);
+        if (step == 170) things[10].object->SetActive(true);
+        if (step == 200) things[2].object->AddComponent<eng::Rigidbody>();
+        if (step == 250)
+            setLocalAxis(things[4].object->transform(), 2, std::numeric_limits<float>::quiet_NaN());
+        log.clear();
+        world.Frame(eng::Time::kFixedDeltaTime);
+        std::vector<std::pair<const eng::Collider*, const eng::Collider*>> now;
+        std::vector<bool> body(things.size());
+        for (std::size_t i = 0; i < things.size(); ++i)
+            body[i] = things[i].collider->attachedToBody();
+        for (std::size_t i = 0; i < things.size(); ++i) {
+            const eng::Collider& a = *things[i].collider;
+            if (!a.gameObject().activeInHierarchy()) continue;
+            for (std::size_t j = i + 1; j < things.size(); ++j) {
+                const eng::Collider& b = *things[j].collider;
+                if (!b.gameObject().activeInHierarchy()) continue;
+                if (!(a.isTrigger || b.isTrigger) || !(body[i] || body[j])) continue;
+                if (boundsTouch(a, b)) now.emplace_back(std::min(&a, &b), std::max(&a, &b));
+            }
+        }
+        std::sort(now.begin(), now.end());
+        std::vector<std::pair<const eng::Collider*, const eng::Collider*>> expected;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::back_inserter(expected));
+        const std::size_t pairs = expected.size();
+        for (std::size_t k = 0; k < pairs; ++k) expected.push_back(expected[k]);  // both sides
+        std::sort(expected.begin(), expected.end());
+        std::sort(log.begin(), log.end());
+        ASSERT_EQ(log, expected) << "step " << step;
+        entries += static_cast<int>(log.size());
+        before = std::move(now);
+    }
+    EXPECT_GT(entries, 500);  // the layout is crowded enough to test something
+}

@@ -133,6 +133,14 @@ TEST_F(TimeGeneratorTest, TheClosingMomentIsRecordedFromTheFirstFrameAndNeverMov
     gw.world().wallClock().pin(restartMoment + std::chrono::hours(3));
     run(0.1);
     EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "13:00");
+    // Deleted within the same second (a reset): the next frame writes both again.
+    for (auto erase : {+[](eng::PreferenceStore& p) { p.DeleteAll(); },
+                       +[](eng::PreferenceStore& p) { p.DeleteKey(TimeGenerator::kClosingKey); }}) {
+        erase(gw.prefs());
+        run(0.1);
+        EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingKey), "13:00");
+        EXPECT_EQ(gw.prefs().GetString(TimeGenerator::kClosingMomentKey), "2026-12-23T13:00:00Z");
+    }
     // And the scene's end writes it once more.
     gw.world().wallClock().pin(restartMoment + std::chrono::hours(4));
     gw.world().Destroy(gw.object("Offline"));
