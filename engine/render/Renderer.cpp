@@ -482,14 +482,7 @@ void Renderer::drawItems(const RenderList& list, const glm::mat4& viewProj, floa
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         useProgram(programs_[1], viewProj, light, list.camera.position);
-        const std::size_t first = opaque_.size();
-        for (std::size_t i = 0; i < blended_.size();) {
-            const std::uint32_t looks = itemLooks_[blended_[i].second];
-            std::size_t j = i + 1;
-            while (j < blended_.size() && itemLooks_[blended_[j].second] == looks) ++j;
-            drawBatch(looks, first + i, j - i);
-            i = j;
-        }
+        drawSorted(blended_, opaque_.size());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -510,14 +503,7 @@ void Renderer::drawOnTop(const RenderList& list, const glm::mat4& viewProj) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     useProgram(programs_[1], viewProj, lightTowards(list), list.camera.position);
-    const std::size_t first = opaque_.size() + blended_.size();
-    for (std::size_t i = 0; i < onTop_.size();) {
-        const std::uint32_t looks = itemLooks_[onTop_[i].second];
-        std::size_t j = i + 1;
-        while (j < onTop_.size() && itemLooks_[onTop_[j].second] == looks) ++j;
-        drawBatch(looks, first + i, j - i);
-        i = j;
-    }
+    drawSorted(onTop_, opaque_.size() + blended_.size());
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -545,6 +531,18 @@ void Renderer::addInstance(const DrawItem& item) {
     in.normal = normal;
     in.color = item.color;
     in.uv = glm::vec4(item.texScale, item.texOffset);
+}
+
+// Items in their depth order, whose instances start at `first`: one draw per run of equal looks.
+void Renderer::drawSorted(const std::vector<std::pair<float, std::uint32_t>>& items,
+                          std::size_t first) {
+    for (std::size_t i = 0; i < items.size();) {
+        const std::uint32_t looks = itemLooks_[items[i].second];
+        std::size_t j = i + 1;
+        while (j < items.size() && itemLooks_[items[j].second] == looks) ++j;
+        drawBatch(looks, first + i, j - i);
+        i = j;
+    }
 }
 
 void Renderer::drawBatch(std::uint32_t looks, std::size_t firstInstance, std::size_t count) {

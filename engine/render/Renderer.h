@@ -106,6 +106,7 @@ class Renderer {
     void addInstance(const DrawItem& item);
     // looks: texture, shape, detail and mirroring, packed as drawItems packs them.
     void drawBatch(std::uint32_t looks, std::size_t firstInstance, std::size_t count);
+    void drawSorted(const std::vector<std::pair<float, std::uint32_t>>& items, std::size_t first);
     void pointInstances(std::size_t offsetBytes);
     void drawOverlay(const RenderList& list);
     void drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label);
