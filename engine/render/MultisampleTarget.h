@@ -6,16 +6,13 @@
 // - Made on the first bind(), remade when the drawable size changes; needs the GL context.
 // - When the driver gives no multisampled framebuffer, bind() says so once in the log and returns
 //   false from then on: the caller draws straight into the back buffer.
+#include "engine/render/OffscreenBuffers.h"
+
 namespace eng {
 
 class MultisampleTarget {
   public:
     static constexpr int kSamples = 4;
-
-    MultisampleTarget() = default;
-    ~MultisampleTarget();
-    MultisampleTarget(const MultisampleTarget&) = delete;
-    MultisampleTarget& operator=(const MultisampleTarget&) = delete;
 
     // Binds the target for drawing, sized widthPx x heightPx.
     bool bind(int widthPx, int heightPx);
@@ -23,10 +20,7 @@ class MultisampleTarget {
     void resolve();
 
   private:
-    void release();
-
-    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
-    int width_ = 0, height_ = 0;
+    OffscreenBuffers buffers_;
     bool unavailable_ = false;
 };
 

@@ -6,15 +6,12 @@
 // - Made on the first bind(), remade when the size asked for changes; needs the GL context.
 // - When the driver cannot give the framebuffer, bind() says so once in the log and returns
 //   false from then on: the caller draws at full size into the back buffer.
+#include "engine/render/OffscreenBuffers.h"
+
 namespace eng {
 
 class ScaledTarget {
   public:
-    ScaledTarget() = default;
-    ~ScaledTarget();
-    ScaledTarget(const ScaledTarget&) = delete;
-    ScaledTarget& operator=(const ScaledTarget&) = delete;
-
     // Binds the target for drawing, sized widthPx x heightPx.
     bool bind(int widthPx, int heightPx);
     // Stretches the colour over framebuffer 0's widthPx x heightPx (filtered) and leaves
@@ -22,10 +19,7 @@ class ScaledTarget {
     void upscale(int widthPx, int heightPx);
 
   private:
-    void release();
-
-    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
-    int width_ = 0, height_ = 0;
+    OffscreenBuffers buffers_;
     bool unavailable_ = false;
 };
 
