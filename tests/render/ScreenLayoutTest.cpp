@@ -112,7 +112,9 @@ std::vector<Rect> rects(const nlohmann::json& summary) {
     return out;
 }
 
+// A badge, its price or caption, or a first-run hint's text: each must read on its own.
 bool isBadgePart(const Rect& r) {
+    if (r.path.starts_with("Onboarding/")) return r.kind == "label";
     if (r.path.find("/Buttons/") == std::string::npos) return false;
     if (r.kind == "badge") return r.path.find("VideoIcon") == std::string::npos;
     return r.kind == "label" && (r.path.ends_with("/Price") || r.path.ends_with("/Caption"));
@@ -130,8 +132,8 @@ struct Case {
 }  // namespace
 
 TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
-    const std::vector<Case> cases{{"540x960", 0},  {"540x960", 1},  {"540x960", 4},
-                                  {"360x640", 4},  {"1280x720", 4}, {"900x600", 4},
+    const std::vector<Case> cases{{"540x960", 0},  {"540x960", 1},  {"540x960", 4}, {"360x640", 4},
+                                  {"1280x720", 1}, {"1280x720", 4}, {"900x600", 4}, {"1200x500", 1},
                                   {"1200x500", 4}, {"1920x1080", 4}};
     std::vector<Job> jobs;
     for (const Case& c : cases) jobs.push_back({c.size, "", "", c.lines});
@@ -168,9 +170,9 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
 }
 
 // Each panel opened over the full factory: its controls and texts inside it, a button's text
-// inside its button, the title clear of the close cross, no label of the world left showing, every
-// modal entry after (over) the rest. The panels seen less often are tried in the smallest and the
-// shortest window.
+// inside its button, the title clear of the close cross and of the panel's top, no label of the
+// world left showing, every modal entry after (over) the rest. The panels seen less often are tried
+// in the smallest and the shortest window.
 TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
     struct Panel {
         std::string script;
@@ -212,6 +214,9 @@ TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
         if (const auto close = buttons.find(std::string(p.panel) + "/Close");
             title && close != buttons.end()) {
             EXPECT_FALSE(title->overlaps(*close->second)) << "the title runs under the close cross";
+        }
+        if (title) {
+            EXPECT_GE(title->y - panel->y, 0.25f * title->h) << "the title crowds the panel's top";
         }
         for (const Rect& r : all) {
             if (within(r.path, p.panel)) {
