@@ -18,6 +18,7 @@
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
+#include "game/rewards/MovingRewardController.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ void BadgeLayout::collect() {
     badges_.clear();
     screenUi_.clear();
     for (const auto& o : world().objects()) {
-        if (!o->destroyed() && (o->GetComponent<eng::Button>() || o->GetComponent<eng::Image>()))
+        // A flying booster crosses the badges: it fades over them rather than push them about.
+        const bool flying = o->GetComponent<MovingRewardController>() != nullptr;
+        if (!o->destroyed() && !flying &&
+            (o->GetComponent<eng::Button>() || o->GetComponent<eng::Image>()))
             screenUi_.push_back(o.get());
         if (o->destroyed() || !isBadge(*o)) continue;
         const glm::vec3 home = o->transform().localPosition();
