@@ -112,9 +112,12 @@ std::vector<Rect> rects(const nlohmann::json& summary) {
     return out;
 }
 
-// A badge, its price or caption, or a first-run hint's text: each must read on its own.
+// A badge, its price or caption, a first-run hint's text or the hub's count of boxes: each must
+// read on its own.
 bool isBadgePart(const Rect& r) {
     if (r.path.starts_with("Onboarding/")) return r.kind == "label";
+    if (r.path.starts_with("Factory/Hub/"))
+        return r.kind == "label" && r.path.ends_with("/Capacity");
     if (r.path.find("/Buttons/") == std::string::npos) return false;
     if (r.kind == "badge") return r.path.find("VideoIcon") == std::string::npos;
     return r.kind == "label" && (r.path.ends_with("/Price") || r.path.ends_with("/Caption"));
