@@ -150,6 +150,7 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) cons
     };
     mix(screen.x);
     mix(screen.y);
+    mix(world().pointer().uiScale);  // where the screen's own UI lands
     const glm::vec3 at = cam.transform().position();
     const glm::quat turn = cam.transform().rotation();
     for (float v : {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w}) mix(v);
@@ -199,16 +200,21 @@ void BadgeLayout::Update() {
         Unit u;
         if (measure(i, screen, u)) units_.push_back(u);
     }
-    // The screen's own buttons and bars stay clear too.
+    // The screen's own buttons and bars stay clear too, where the window's shape puts them.
+    const eng::UiCanvas canvas = eng::UiCanvas::Of(world().pointer());
+    const auto onScreen = [&](const eng::ScreenRect& r, const eng::GameObject& o) {
+        const eng::ScreenRect at = canvas.place(r, eng::ShownPanelOf(o) != nullptr);
+        placed_.push_back(Box{at.min * screen, at.max * screen});
+    };
     for (const eng::Ref<eng::GameObject>& ref : screenUi_) {
         const eng::GameObject* o = ref.tryGet();
         if (!o || !o->activeInHierarchy()) continue;
         if (const auto* b = o->GetComponent<eng::Button>(); b && b->enabled()) {
-            placed_.push_back(Box{b->screenMin * screen, b->screenMax * screen});
+            onScreen({b->screenMin, b->screenMax}, *o);
         } else if (const auto* img = o->GetComponent<eng::Image>();
                    img && img->enabled() && !img->panel) {
             const eng::ScreenRect r = eng::ImageScreenRect(*img);
-            if (r.min != r.max) placed_.push_back(Box{r.min * screen, r.max * screen});
+            if (r.min != r.max) onScreen(r, *o);
         }
     }
     for (const eng::Ref<eng::GameObject>& ref : keepClearOf) {

@@ -148,9 +148,14 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.size, "%dx%d", &w, &h), 2);
         const Rect screen{"", "", 0, 0, float(w), float(h)};
-        std::vector<Rect> badges, signs;
+        std::vector<Rect> badges, signs, hud;
         for (const Rect& r : all) {
             if (isBadgePart(r) && r.overlaps(screen)) badges.push_back(r);
+            // The screen's own buttons and bars, but what comes and goes over everything: the
+            // boosters and the achievement notice.
+            if (r.kind == "rect" && !r.modal && !r.path.starts_with("Rewards/Boosters/") &&
+                r.path != "UI/AchievementToast")
+                hud.push_back(r);
             // A line's sign near the edge is read whole or not at all, never cut by it.
             if (r.path.starts_with("Factory/LineSigns/") && r.kind == "label") {
                 EXPECT_TRUE(r.inside(screen)) << r.path << " is cut by the window's edge";
@@ -162,6 +167,8 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
         ASSERT_GE(badges.size(), 2u);
         for (std::size_t i = 0; i < badges.size(); ++i) {
             EXPECT_TRUE(badges[i].inside(screen)) << badges[i].path << " leaves the window";
+            for (const Rect& h : hud)
+                EXPECT_FALSE(badges[i].overlaps(h)) << badges[i].path << " under " << h.path;
             for (std::size_t j = i + 1; j < badges.size(); ++j) {
                 const Rect &a = badges[i], &b = badges[j];
                 if (within(a.path, b.path) || within(b.path, a.path)) continue;
