@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/client/FramePhases.h"
+#include "app/client/ScreenRects.h"
 #include "app/client/ServiceOverlays.h"
 #include "app/session/GameSession.h"
 #include "app/session/Options.h"
@@ -94,6 +95,7 @@ class WebClient {
         window_->beginFrame();
         eng::FillRenderList(world, list_, ptr.screenSize);
         renderer_->draw(list_, in.widthPx, in.heightPx);
+        drawnSize_ = {in.widthPx, in.heightPx};
         overlays_.Draw(world, session_.sdks(), phases_.recentText());
         window_->endFrame();
         world.EndFrame();
@@ -123,6 +125,11 @@ class WebClient {
     }
 
     GameSession& session() { return session_; }
+    // Where the last drawn frame put what the player reads and presses (ScreenRects.h).
+    std::string screenRects() {
+        return ScreenRects(session_.world(), list_, *renderer_, drawnSize_.x, drawnSize_.y)
+            .dump();
+    }
     eng::Window& window() { return *window_; }
     long drawnFrames() const { return drawnFrames_; }
     // Once the loop exists: its timing can only be set then.
@@ -168,6 +175,7 @@ class WebClient {
     std::unique_ptr<eng::Window> window_;
     std::unique_ptr<eng::Renderer> renderer_;
     eng::RenderList list_;
+    glm::ivec2 drawnSize_{0, 0};
     eng::DeferredAudioBackend audio_;
     ServiceOverlays overlays_;
     FramePhases phases_;
@@ -208,6 +216,11 @@ EMSCRIPTEN_KEEPALIVE char* slicework_probe(const char* path) {
                             web::StorageAvailable(), path ? path : "")
                : std::string("{}");
     return strdup(text.c_str());
+}
+
+// The last frame's screen rectangles, a JSON array that the caller frees.
+EMSCRIPTEN_KEEPALIVE char* slicework_screen_rects() {
+    return strdup(client ? client->screenRects().c_str() : "[]");
 }
 
 }  // extern "C"

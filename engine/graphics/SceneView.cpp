@@ -27,8 +27,8 @@ constexpr float kWorldLabelSlack = 0.1f;
 constexpr float kCoinDistance = 10.0f;
 constexpr float kCoinTurnsPerSecond = 1.2f;
 
-// A gold face inside a raised rim where the screen rectangle r is, facing the camera and
-// turning about the screen's upright axis; each coin at its own angle from where it is.
+// A gold face inside a raised rim, with its shadow, where the screen rectangle r is, facing the
+// camera and turning about the screen's upright axis; each coin at its own angle from where it is.
 void addCoin(RenderList& out, const Camera& camera, const ScreenRect& r, glm::vec2 screenSize,
              double seconds) {
     const glm::vec2 centre = 0.5f * (r.min + r.max);
@@ -54,6 +54,18 @@ void addCoin(RenderList& out, const Camera& camera, const ScreenRect& r, glm::ve
     rim.shape = Shape::Torus;
     rim.color = {0.93f, 0.64f, 0.12f, 1.0f};
     out.items.push_back(rim);
+    // A soft blot a little below and behind the coin lifts it off what it flies over; it faces
+    // the camera (the unit quad faces +y) and keeps still while the coin turns.
+    glm::mat4 s = glm::translate(glm::mat4(1.0f), camera.transform().position());
+    s *= glm::mat4_cast(camera.transform().rotation());
+    s = glm::translate(s, at + glm::vec3(0.12f, -0.22f, -0.3f) * diameter);
+    s = glm::rotate(s, glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+    DrawItem shadow;
+    shadow.model = glm::scale(s, glm::vec3(1.5f * diameter, 1.0f, 1.5f * diameter));
+    shadow.shape = Shape::Quad;
+    shadow.texture = TextureId::Shadow;
+    shadow.color = {1.0f, 1.0f, 1.0f, 0.8f};
+    out.items.push_back(shadow);
 }
 
 }  // namespace

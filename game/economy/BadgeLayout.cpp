@@ -18,6 +18,7 @@
 #include "game/economy/UnlockButton.h"
 #include "game/economy/UpdateAssemblyButton.h"
 #include "game/economy/UpdateButton.h"
+#include "game/rewards/MovingRewardController.h"
 
 namespace {
 
@@ -90,15 +91,18 @@ void BadgeLayout::collect() {
     badges_.clear();
     screenUi_.clear();
     for (const auto& o : world().objects()) {
-        if (!o->destroyed() && (o->GetComponent<eng::Button>() || o->GetComponent<eng::Image>()))
+        // A flying booster crosses the badges: it fades over them rather than push them about.
+        const bool flying = o->GetComponent<MovingRewardController>() != nullptr;
+        if (!o->destroyed() && !flying &&
+            (o->GetComponent<eng::Button>() || o->GetComponent<eng::Image>()))
             screenUi_.push_back(o.get());
         if (o->destroyed() || !isBadge(*o)) continue;
         const glm::vec3 home = o->transform().localPosition();
         badges_.push_back(Badge{o.get(), home, home.x > 0.5f ? 1.0f : -1.0f});
     }
     units_.reserve(badges_.size());
-    // Room for the screen's buttons and images as well.
-    placed_.reserve(badges_.size() + screenUi_.size());
+    // Room for the screen's buttons and images, and the texts kept clear of, as well.
+    placed_.reserve(badges_.size() + screenUi_.size() + keepClearOf.size());
 }
 
 bool BadgeLayout::measure(std::size_t index, glm::vec2 screen, Unit& out) {
@@ -115,17 +119,25 @@ bool BadgeLayout::measure(std::size_t index, glm::vec2 screen, Unit& out) {
     const glm::vec2 half = 0.5f * perUnit * sprite->size * glm::vec2(o.transform().lossyScale());
     Box box{glm::vec2(p) - half, glm::vec2(p) + half};
     for (const eng::Transform* child : o.transform().children()) {
-        const eng::GameObject& c = child->gameObject();
-        const auto* label = c.GetComponent<eng::Label>();
-        if (!label || !label->worldSpace || label->text.empty() || !c.activeInHierarchy()) continue;
-        const glm::vec3 q = cam->WorldToScreenPoint(child->position(), screen);
-        // As drawn: a short window raises world text to the smallest readable size.
-        const float px = std::max(label->size * screen.y, eng::UiCanvas::kMinWorldTextPx);
-        const glm::vec2 extent{0.5f * textWidth(label->text) * px, 0.5f * px};
-        box.min = glm::min(box.min, glm::vec2(q) - extent);
-        box.max = glm::max(box.max, glm::vec2(q) + extent);
+        Box text;
+        if (!labelBox(child->gameObject(), screen, text)) continue;
+        box.min = glm::min(box.min, text.min);
+        box.max = glm::max(box.max, text.max);
     }
     out = Unit{index, p.z, box, right / perUnit, up / perUnit};
+    return true;
+}
+
+bool BadgeLayout::labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out) const {
+    const auto* label = o.GetComponent<eng::Label>();
+    if (!label || !label->worldSpace || label->text.empty() || !o.activeInHierarchy()) return false;
+    const glm::vec3 q =
+        eng::Camera::main(world())->WorldToScreenPoint(o.transform().position(), screen);
+    if (q.z <= 0.0f) return false;
+    // As drawn: a short window raises world text to the smallest readable size.
+    const float px = std::max(label->size * screen.y, eng::UiCanvas::kMinWorldTextPx);
+    const glm::vec2 extent{0.5f * textWidth(label->text) * px, 0.5f * px};
+    out = Box{glm::vec2(q) - extent, glm::vec2(q) + extent};
     return true;
 }
 
@@ -138,6 +150,7 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) cons
     };
     mix(screen.x);
     mix(screen.y);
+    mix(world().pointer().uiScale);  // where the screen's own UI lands
     const glm::vec3 at = cam.transform().position();
     const glm::quat turn = cam.transform().rotation();
     for (float v : {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w}) mix(v);
@@ -158,6 +171,11 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) cons
     for (const eng::Ref<eng::GameObject>& ref : screenUi_) {
         const eng::GameObject* o = ref.tryGet();
         mix(o && o->activeInHierarchy() ? 1.0f : 0.0f);
+    }
+    for (const eng::Ref<eng::GameObject>& ref : keepClearOf) {
+        const eng::GameObject* o = ref.tryGet();
+        const auto* label = o ? o->GetComponent<eng::Label>() : nullptr;
+        mix(label && o->activeInHierarchy() ? static_cast<float>(label->text.size()) : -1.0f);
     }
     return h;
 }
@@ -182,17 +200,27 @@ void BadgeLayout::Update() {
         Unit u;
         if (measure(i, screen, u)) units_.push_back(u);
     }
-    // The screen's own buttons and bars stay clear too.
+    // The screen's own buttons and bars stay clear too, where the window's shape puts them.
+    const eng::UiCanvas canvas = eng::UiCanvas::Of(world().pointer());
+    const auto onScreen = [&](const eng::ScreenRect& r, const eng::GameObject& o) {
+        const eng::ScreenRect at = canvas.place(r, eng::ShownPanelOf(o) != nullptr);
+        placed_.push_back(Box{at.min * screen, at.max * screen});
+    };
     for (const eng::Ref<eng::GameObject>& ref : screenUi_) {
         const eng::GameObject* o = ref.tryGet();
         if (!o || !o->activeInHierarchy()) continue;
         if (const auto* b = o->GetComponent<eng::Button>(); b && b->enabled()) {
-            placed_.push_back(Box{b->screenMin * screen, b->screenMax * screen});
+            onScreen({b->screenMin, b->screenMax}, *o);
         } else if (const auto* img = o->GetComponent<eng::Image>();
                    img && img->enabled() && !img->panel) {
             const eng::ScreenRect r = eng::ImageScreenRect(*img);
-            if (r.min != r.max) placed_.push_back(Box{r.min * screen, r.max * screen});
+            if (r.min != r.max) onScreen(r, *o);
         }
+    }
+    for (const eng::Ref<eng::GameObject>& ref : keepClearOf) {
+        Box text;
+        if (const eng::GameObject* o = ref.tryGet(); o && labelBox(*o, screen, text))
+            placed_.push_back(text);
     }
     obstacles_ = placed_.size();
     // The nearest keep their places; those behind them move aside.

@@ -22,6 +22,10 @@ class BadgeLayout : public eng::Component {
     // Screen pixels kept clear between two badges' units.
     static constexpr float kGapPx = 5.0f;
 
+    // Texts in the world the badges step aside for, as for the screen's own UI (the hub's count
+    // of boxes).
+    std::vector<eng::Ref<eng::GameObject>> keepClearOf;
+
     void Start() override;
     void Update() override;
 
@@ -52,6 +56,8 @@ class BadgeLayout : public eng::Component {
     // What the layout reads, hashed: the same as last frame, the layout stands as it is.
     std::uint64_t inputs(glm::vec2 screen, const eng::Camera& cam) const;
     bool measure(std::size_t index, glm::vec2 screen, Unit& out);
+    // A shown world label's box on screen; false when it is not drawn.
+    bool labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out) const;
 
     std::vector<glm::vec2> spots_;
     std::vector<Badge> badges_;

@@ -102,7 +102,7 @@ void RegisterEconomyComponents(eng::ComponentRegistry& r) {
     r.add<LevelManager>("LevelManager")
         .method("press_To_Restart_Level", &LevelManager::press_To_Restart_Level)
         .method("press_To_Next_Level", &LevelManager::press_To_Next_Level);
-    r.add<BadgeLayout>("BadgeLayout");
+    r.add<BadgeLayout>("BadgeLayout").field("keepClearOf", &BadgeLayout::keepClearOf);
     r.add<LineSign>("LineSign")
         .field("line", &LineSign::line)
         .field("unlockButton", &LineSign::unlockButton)

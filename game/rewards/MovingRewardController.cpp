@@ -8,7 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiCanvas.h"
 #include "game/delivery/Delivered.h"
+#include "game/economy/BadgeLayout.h"
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/CoinManager.h"
@@ -25,6 +27,11 @@ constexpr std::string_view kFeature = "Booster";
 void MovingRewardController::Awake() {
     const eng::Button& b = *button;
     buttonHalfSize_ = 0.5f * (b.screenMax - b.screenMin);
+    buttonAlpha_ = b.color.a;
+    for (eng::Transform* child : transform().children()) {
+        if (eng::Label* l = child->gameObject().GetComponent<eng::Label>())
+            texts_.emplace_back(l, l->color.a);
+    }
 }
 
 void MovingRewardController::OnEnable() {
@@ -41,6 +48,7 @@ void MovingRewardController::OnEnable() {
     StartFlight();
     button->AddListener(eng::Callback::member<&MovingRewardController::OnClick>(this));
     Follow();
+    Fade(true);
 }
 
 int MovingRewardController::RewardFor(float revenue, int lines) {
@@ -70,6 +78,32 @@ void MovingRewardController::Update() {
         }
     }
     Follow();
+    Fade(false);
+}
+
+bool MovingRewardController::overABadge() const {
+    const BadgeLayout* layout = badgeLayout.tryGet();
+    if (!layout) return false;
+    const eng::Pointer& pointer = world().pointer();
+    const eng::Button& b = *button;
+    const eng::ScreenRect r = eng::UiCanvas::Of(pointer).place({b.screenMin, b.screenMax}, false);
+    const BadgeLayout::Box shown{r.min * pointer.screenSize, r.max * pointer.screenSize};
+    for (std::size_t i = 0; i < layout->badgesLaidOut(); ++i) {
+        if (shown.overlaps(layout->laidOut(i))) return true;
+    }
+    return false;
+}
+
+void MovingRewardController::Fade(bool atOnce) {
+    const float target = overABadge() ? kSeeThrough : 1.0f;
+    const float step =
+        atOnce ? 1.0f : static_cast<float>(world().time().unscaledDeltaTime) / kFadeSeconds;
+    opacity_ =
+        target < opacity_ ? std::max(target, opacity_ - step) : std::min(target, opacity_ + step);
+    button->color.a = buttonAlpha_ * opacity_;
+    for (auto& [ref, alpha] : texts_) {
+        if (eng::Label* l = ref.tryGet()) l->color.a = alpha * opacity_;
+    }
 }
 
 void MovingRewardController::Follow() {

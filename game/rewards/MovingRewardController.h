@@ -8,7 +8,10 @@
 // - Positions are overlay canvas pixels; the screen button and the labels of the object's
 //   children follow the object.
 // - With no free points to plan the next crossing, the button ends its turn (hides).
+// - Over an in-world badge of `badgeLayout` it fades to kSeeThrough so the badge reads through
+//   it (a tap there goes to the badge); clear of them it is solid again.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +20,7 @@
 #include "game/rewards/ActionType.h"
 
 class AdNotAvailableText;
+class BadgeLayout;
 class CoinAnimation;
 class FlyingActivator;
 
@@ -26,6 +30,8 @@ class MovingRewardController : public eng::Component {
     static constexpr float kTurnDistance = 100.0f;
     static constexpr int kMinReward = 500;
     static constexpr int kMaxReward = 100000;
+    static constexpr float kSeeThrough = 0.3f;    // its opacity over a badge
+    static constexpr float kFadeSeconds = 0.15f;  // from solid to see-through and back
 
     ActionType type = ActionType::RewardCash;
     int reward = 0;
@@ -38,6 +44,7 @@ class MovingRewardController : public eng::Component {
     eng::Ref<CoinAnimation> coinAnimation;
     eng::Ref<FlyingActivator> flyingActivator;
     eng::Ref<AdNotAvailableText> adNotAvailable;
+    eng::Ref<BadgeLayout> badgeLayout;
     int selector = 0;
 
     void Awake() override;
@@ -58,7 +65,13 @@ class MovingRewardController : public eng::Component {
     void RequestCash();
     // Puts the screen button and the children's labels where they are on the canvas.
     void Follow();
+    bool overABadge() const;
+    void Fade(bool atOnce);
 
     glm::vec2 buttonHalfSize_{0.0f};  // normalised, from the scene's rectangle
+    // Its button's and its texts' own colours, faded together.
+    float buttonAlpha_ = 1.0f;
+    std::vector<std::pair<eng::Ref<eng::Label>, float>> texts_;
+    float opacity_ = 1.0f;
     bool awoken_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/rewards/RewardsComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/economy/BadgeLayout.h"
 #include "game/economy/CoinAnimation.h"
 #include "game/rewards/ActionButtonController.h"
 #include "game/rewards/AdNotAvailableText.h"
@@ -61,5 +62,6 @@ void RegisterRewardsComponents(eng::ComponentRegistry& r) {
         .field("speed", &MovingRewardController::speed)
         .field("coinAnimation", &MovingRewardController::coinAnimation)
         .field("flyingActivator", &MovingRewardController::flyingActivator)
-        .field("adNotAvailable", &MovingRewardController::adNotAvailable);
+        .field("adNotAvailable", &MovingRewardController::adNotAvailable)
+        .field("badgeLayout", &MovingRewardController::badgeLayout);
 }

@@ -112,7 +112,12 @@ std::vector<Rect> rects(const nlohmann::json& summary) {
     return out;
 }
 
+// A badge, its price or caption, a first-run hint's text or the hub's count of boxes: each must
+// read on its own.
 bool isBadgePart(const Rect& r) {
+    if (r.path.starts_with("Onboarding/")) return r.kind == "label";
+    if (r.path.starts_with("Factory/Hub/"))
+        return r.kind == "label" && r.path.ends_with("/Capacity");
     if (r.path.find("/Buttons/") == std::string::npos) return false;
     if (r.kind == "badge") return r.path.find("VideoIcon") == std::string::npos;
     return r.kind == "label" && (r.path.ends_with("/Price") || r.path.ends_with("/Caption"));
@@ -130,8 +135,8 @@ struct Case {
 }  // namespace
 
 TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
-    const std::vector<Case> cases{{"540x960", 0},  {"540x960", 1},  {"540x960", 4},
-                                  {"360x640", 4},  {"1280x720", 4}, {"900x600", 4},
+    const std::vector<Case> cases{{"540x960", 0},  {"540x960", 1},  {"540x960", 4}, {"360x640", 4},
+                                  {"1280x720", 1}, {"1280x720", 4}, {"900x600", 4}, {"1200x500", 1},
                                   {"1200x500", 4}, {"1920x1080", 4}};
     std::vector<Job> jobs;
     for (const Case& c : cases) jobs.push_back({c.size, "", "", c.lines});
@@ -143,9 +148,14 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.size, "%dx%d", &w, &h), 2);
         const Rect screen{"", "", 0, 0, float(w), float(h)};
-        std::vector<Rect> badges, signs;
+        std::vector<Rect> badges, signs, hud;
         for (const Rect& r : all) {
             if (isBadgePart(r) && r.overlaps(screen)) badges.push_back(r);
+            // The screen's own buttons and bars, but what comes and goes over everything: the
+            // boosters and the achievement notice.
+            if (r.kind == "rect" && !r.modal && !r.path.starts_with("Rewards/Boosters/") &&
+                r.path != "UI/AchievementToast")
+                hud.push_back(r);
             // A line's sign near the edge is read whole or not at all, never cut by it.
             if (r.path.starts_with("Factory/LineSigns/") && r.kind == "label") {
                 EXPECT_TRUE(r.inside(screen)) << r.path << " is cut by the window's edge";
@@ -157,6 +167,8 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
         ASSERT_GE(badges.size(), 2u);
         for (std::size_t i = 0; i < badges.size(); ++i) {
             EXPECT_TRUE(badges[i].inside(screen)) << badges[i].path << " leaves the window";
+            for (const Rect& h : hud)
+                EXPECT_FALSE(badges[i].overlaps(h)) << badges[i].path << " under " << h.path;
             for (std::size_t j = i + 1; j < badges.size(); ++j) {
                 const Rect &a = badges[i], &b = badges[j];
                 if (within(a.path, b.path) || within(b.path, a.path)) continue;
@@ -168,9 +180,9 @@ TEST(ScreenLayout, BadgesAndPricesKeepApartAndOnScreenInEveryWindowShape) {
 }
 
 // Each panel opened over the full factory: its controls and texts inside it, a button's text
-// inside its button, the title clear of the close cross, no label of the world left showing, every
-// modal entry after (over) the rest. The panels seen less often are tried in the smallest and the
-// shortest window.
+// inside its button, the title clear of the close cross and of the panel's top, no label of the
+// world left showing, every modal entry after (over) the rest. The panels seen less often are tried
+// in the smallest and the shortest window.
 TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
     struct Panel {
         std::string script;
@@ -212,6 +224,9 @@ TEST(ScreenLayout, AShownPanelHoldsItsControlsAndHidesTheWorldsLabels) {
         if (const auto close = buttons.find(std::string(p.panel) + "/Close");
             title && close != buttons.end()) {
             EXPECT_FALSE(title->overlaps(*close->second)) << "the title runs under the close cross";
+        }
+        if (title) {
+            EXPECT_GE(title->y - panel->y, 0.25f * title->h) << "the title crowds the panel's top";
         }
         for (const Rect& r : all) {
             if (within(r.path, p.panel)) {

@@ -4,7 +4,8 @@ a 540 x 960 viewport with touch events. Checks that the page's loading bar ends 
 scene, that a tap on the dough padlock builds it (the balance drops by its price), that a
 swipe moves the view, that a reload keeps the factory, that the picture is not blank, that
 with the network off a reload still starts the game (the service worker's copy), and, in a
-browser that blocks site storage, that one notice says progress is not saved while play goes on. Prints the
+browser that blocks site storage, that one notice says progress is not saved while play goes on, and
+that the UI scale setting at 75%, 100% and 200% lays the HUD out inside the page and readable. Prints the
 figures it measured (time to the first game frame, frames per second) as JSON.
 
     tests/web/browser_test.py DIST [--chromium PATH] [--seconds-fps S] [--keep DIR]
@@ -247,6 +248,51 @@ async def storage_refused(browser_ws, url):
             page.reader.cancel()
 
 
+def hud_checks(rects, scale, width=540, height=960):
+    """The screen's own buttons and texts at one UI scale: inside the page, readable, the balance
+    clear of the Menu button. Gives the Menu button's height."""
+    menu = balance = None
+    small, outside = [], []
+    for r in rects:
+        x, y, w, h = r["rect"]
+        if r["kind"] == "label" and h < (16 if r["path"].endswith("/Price") else 12) - 0.5:
+            small.append(f"{r['path']} {h:.1f} px")
+        if r["path"] == "Menus/MenuButton" and r["kind"] == "rect":
+            menu = r["rect"]
+        if r["path"] == "UI/Coins" and r["kind"] == "label":
+            balance = r["rect"]
+        # The world's own may be cut by the view; the screen's never.
+        in_world = r["kind"] == "badge" or r["path"].startswith("Factory/")
+        if not in_world and not (x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5):
+            outside.append(f"{r['path']} ({r['kind']}) at {[round(v) for v in r['rect']]}")
+    check(not small, f"at UI scale {scale}, every text reads (too small: {small})")
+    check(not outside, f"at UI scale {scale}, the screen's parts are inside the page (outside: {outside})")
+    check(menu is not None and balance is not None, f"at UI scale {scale}, the top bar is drawn")
+    check(balance[0] >= menu[0] + menu[2], f"at UI scale {scale}, the balance is clear of the Menu button")
+    return menu[3]
+
+
+async def ui_scales(browser_ws, url):
+    """The UI scale setting (here from the page's address) sizes the HUD from 75% to 200%."""
+    async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
+        host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
+        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
+        async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
+            page = Page(ws)
+            await phone(page)
+            menu = {}
+            for scale in ("0.75", "1", "2"):
+                await first_game_frame(page, f"{url}?ui-scale={scale}")
+                await page.wait_for("the game running a while", lambda p: p["game_seconds"] > 2.0, 30)
+                rects = await page.eval("window.sliceworkScreenRects()")
+                check(bool(rects), f"at UI scale {scale}, the page lists the screen's rectangles")
+                menu[scale] = hud_checks(rects, scale)
+            check(menu["0.75"] < menu["1"] < menu["2"],
+                  f"the HUD grows with the UI scale (Menu button {menu['0.75']:.0f}, {menu['1']:.0f}, "
+                  f"{menu['2']:.0f} px high)")
+            page.reader.cancel()
+
+
 async def run(args, browser_ws, url, server):
     async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
         # A fresh page target, attached to directly through its own socket.
@@ -374,6 +420,7 @@ def main():
         figures = asyncio.run(run(args, launch(), url, server))
         _, url = serve()
         asyncio.run(storage_refused(launch(block_storage=True), url))
+        asyncio.run(ui_scales(launch(), url))
         print(json.dumps({"web": figures}), flush=True)
         return 0
     except Failure as e:

@@ -83,10 +83,16 @@
     });
   }
 
+  // "?ui-scale=1.5" sets the UI scale for this visit, as --ui-scale does; anything but a number
+  // from 0.5 to 3 is ignored rather than stopping the game.
+  const args = ['--data-dir', '/data', '--assets', '/assets'];
+  const uiScale = Number(new URLSearchParams(location.search).get('ui-scale') || NaN);
+  if (uiScale >= 0.5 && uiScale <= 3) args.push('--ui-scale', String(uiScale));
+
   let runtimeReady = false;
   window.Module = {
     canvas: canvas,
-    arguments: ['--data-dir', '/data', '--assets', '/assets'],
+    arguments: args,
     preRun: [mountStore],
     sliceworkStorage: storage,
     print: (t) => console.log(t),
@@ -167,6 +173,16 @@
   window.sliceworkProbe = function (path) {
     if (!runtimeReady) return null;
     const ptr = Module.ccall('slicework_probe', 'number', ['string'], [path || '']);
+    const text = Module.UTF8ToString(ptr);
+    Module._free(ptr);
+    return JSON.parse(text);
+  };
+
+  // The last frame's rectangles of what the player reads and presses, as --summary's
+  // "screen_rects" lists them.
+  window.sliceworkScreenRects = function () {
+    if (!runtimeReady) return null;
+    const ptr = Module.ccall('slicework_screen_rects', 'number', [], []);
     const text = Module.UTF8ToString(ptr);
     Module._free(ptr);
     return JSON.parse(text);

@@ -33,7 +33,7 @@ TEST(SceneViewTest, AnImageIsARectOnTheCanvasPixelsOfItsObject) {
 }
 
 // A reward coin is a gold face in a rim where its image would be, as wide as the image, before
-// a camera turned any way, and it turns as time goes on.
+// a camera turned any way, and it turns as time goes on; its soft shadow falls below it, behind.
 TEST(SceneViewTest, ACoinImageIsARoundCoinOverItsRectangleThatTurns) {
     eng::World world;
     eng::GameObject& cam = world.CreateObject("Camera");
@@ -50,7 +50,7 @@ TEST(SceneViewTest, ACoinImageIsARoundCoinOverItsRectangleThatTurns) {
     eng::RenderList list;
     eng::FillRenderList(world, list, screen);
     EXPECT_TRUE(list.rects.empty());
-    ASSERT_EQ(list.items.size(), 2u);
+    ASSERT_EQ(list.items.size(), 3u);
     EXPECT_EQ(list.items[0].shape, eng::Shape::Cylinder);
     EXPECT_EQ(list.items[1].shape, eng::Shape::Torus);
     const glm::mat4 rim = list.items[1].model;
@@ -66,10 +66,17 @@ TEST(SceneViewTest, ACoinImageIsARoundCoinOverItsRectangleThatTurns) {
         camera.WorldToScreenPoint(centre + up * 0.5f * glm::length(glm::vec3(rim[0])), screen).y -
         p.y;
     EXPECT_NEAR(2.0f * across, 26.0f, 0.5f);
+    const eng::DrawItem& shadow = list.items[2];
+    EXPECT_EQ(shadow.shape, eng::Shape::Quad);
+    EXPECT_EQ(shadow.texture, eng::TextureId::Shadow);
+    const glm::vec3 s = camera.WorldToScreenPoint(glm::vec3(shadow.model[3]), screen);
+    EXPECT_LT(s.y, p.y - 2.0f) << "the shadow falls below the coin";
+    EXPECT_GT(s.z, p.z) << "the shadow lies behind the coin";
+    EXPECT_NEAR(s.x, p.x, 13.0f);
 
     world.time().unscaledTime += 0.2;
     eng::FillRenderList(world, list, screen);
-    ASSERT_EQ(list.items.size(), 2u);
+    ASSERT_EQ(list.items.size(), 3u);
     EXPECT_NEAR(glm::distance(glm::vec3(list.items[1].model[3]), centre), 0.0f, 1e-3f);
     EXPECT_GT(glm::distance(glm::vec3(list.items[1].model[0]), glm::vec3(rim[0])), 0.1f)
         << "not turning";

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "fixtures/RewardsFixture.h"
 #include "game/delivery/Delivered.h"
+#include "game/economy/BadgeLayout.h"
 #include "game/economy/CoinGenerationSpeed.h"
 #include "game/economy/SaveData.h"
 #include "game/production/IInteractable.h"
@@ -11,6 +14,7 @@
 #include "game/rewards/BoosterManager.h"
 #include "game/rewards/FlyingActivator.h"
 #include "game/rewards/MovingRewardController.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -301,6 +305,57 @@ TEST_F(BoosterTest, WithoutTheServicesNoBoosterShowsAndTheRotationGoesOn) {
     EXPECT_EQ(flying(), "");
     EXPECT_EQ(manager->boosterCounter, 2);
     EXPECT_EQ(eng::Log::errorCount(), errors);
+}
+
+}  // namespace
+
+namespace {
+
+// In the game scene over a full line 1: a flying booster held over a badge turns see-through
+// so the badge reads, and is solid again once clear of every badge; the badges stay where they
+// were laid out, whether or not it flies.
+TEST(FlyingBoosterOverBadges, FadesOverABadgeAndLeavesTheLayoutAlone) {
+    testsupport::GameWorld gw;
+    for (const char* k : {"Dough", "Rolling", "Press", "Sauce", "Topping", "Bake", "PizzaTable"}) {
+        gw.prefs().SetInt(std::string("Assembly1") + k, 3);
+        gw.prefs().SetInt(std::string("Assembly1") + k + "Unlocked", 1);
+    }
+    gw.world().pointer().screenSize = {540.0f, 960.0f};  // canvas pixels are window pixels
+    gw.load(testsupport::GameSceneText());
+    gw.steps(120);
+    const auto& layout = gw.component<BadgeLayout>("Factory");
+    ASSERT_GT(layout.badgesLaidOut(), 0u);
+    const BadgeLayout::Box badge = layout.laidOut(0);
+    std::vector<glm::vec2> before;
+    for (std::size_t i = 0; i < layout.badgesLaidOut(); ++i)
+        before.push_back(layout.laidOut(i).min);
+
+    // It sets out from right over the badge.
+    const glm::vec2 centre = 0.5f * (badge.min + badge.max);
+    eng::GameObject& booster = gw.object("Rewards/Boosters/Coins2x");
+    booster.GetComponent<MovingRewardController>()->startPoint->transform().setPosition(
+        {centre.x, centre.y, 0.0f});
+    booster.SetActive(true);
+    const auto& button = gw.component<eng::Button>("Rewards/Boosters/Coins2x");
+    const auto& title = gw.component<eng::Label>("Rewards/Boosters/Coins2x/Title");
+    const auto holdAt = [&](glm::vec2 canvas) {
+        for (int i = 0; i < 20; ++i) {
+            gw.world().tweens().KillAllOf(booster.handle());
+            booster.transform().setPosition({canvas.x, canvas.y, 0.0f});
+            gw.steps(1);
+        }
+    };
+    holdAt(centre);
+    EXPECT_NEAR(button.color.a, MovingRewardController::kSeeThrough, 1e-3f);
+    EXPECT_NEAR(title.color.a, MovingRewardController::kSeeThrough, 1e-3f);
+    ASSERT_EQ(layout.badgesLaidOut(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(layout.laidOut(i).min, before[i]) << "badge " << i << " moved for the booster";
+
+    // The bottom middle, over the Drag hint: no badge there.
+    holdAt({270.0f, 40.0f});
+    EXPECT_FLOAT_EQ(button.color.a, 1.0f);
+    EXPECT_FLOAT_EQ(title.color.a, 1.0f);
 }
 
 }  // namespace
