@@ -55,8 +55,16 @@ void UpdateButton::ChangeUpdateValue(int _counter) {
 
 bool UpdateButton::atFastest() const {
     const UpdateMachine* machine = _machine.tryGet();
-    const IInteractable* station = machine ? machine->GetComponent<IInteractable>() : nullptr;
-    return station && station->getPizzaSkip() <= 1;
+    if (!machine) return false;
+    // Components are only ever added: the same object with as many has the same station.
+    Station& k = station_;
+    const std::size_t components = machine->gameObject().components().size();
+    if (!(k.machine == machine->handle()) || k.components != components) {
+        k.machine = machine->handle();
+        k.components = components;
+        k.station = machine->GetComponent<IInteractable>();
+    }
+    return k.station && k.station->getPizzaSkip() <= 1;
 }
 
 void UpdateButton::ChangeButtonState() {
