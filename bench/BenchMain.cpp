@@ -142,8 +142,8 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
     const std::string late = "BM_LateFactoryFrame";
     if (c.has(late)) {
         const double frame = c.microseconds(late);
-        out.push_back(
-            {"late-game factory (the greedy bot's 6 h): us per frame", fixed(frame, 2), "", ""});
+        out.push_back({"late-game factory (the greedy bot before its franchise): us per frame",
+                       fixed(frame, 2), "", ""});
         out.push_back(
             {"    physics and triggers (us)", fixed(c.counter(late, "physics_us"), 2), "", ""});
         if (c.has(ff)) {

@@ -55,8 +55,8 @@ void BM_FullFactoryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFactoryFrame)->Unit(benchmark::kMicrosecond);
 
-// The late-game factory: the greedy bot's store after six hours of play (every line, upgraded
-// machines, a busy hub), loaded as a player's saved progress.
+// The late-game factory: the greedy bot's store just before its first franchise, at most six
+// hours in (every line, upgraded machines, a busy hub), loaded as a player's saved progress.
 void BM_LateFactoryFrame(benchmark::State& state) {
     const auto stored = bench::BotProgress(bench::smoke() ? 600.0 : 6 * 3600.0);
     if (stored.empty()) {

@@ -1,9 +1,14 @@
 #include "FactoryScene.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/SceneFile.h"
 #include "game/GameComponents.h"
@@ -110,18 +115,68 @@ void PresetProgress(eng::PreferenceStore& prefs, int lines) {
     }
 }
 
+namespace {
+
+// Runs the greedy bot for `gameSeconds` into the data folder `data`, with its economy report
+// in `report` when that is not empty.
+bool RunBot(double gameSeconds, const std::filesystem::path& data,
+            const std::filesystem::path& report) {
+    std::string command = std::string("'") + SLICEWORK_APP +
+                          "' --headless --autoplay greedy --seed 1 --seconds " +
+                          std::to_string(gameSeconds) + " --data-dir '" + data.string() + "'";
+    if (!report.empty()) command += " --report '" + report.string() + "'";
+    command += " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// The time of the first franchise in an economy report's summary; none when it opened none
+// or the file does not read.
+std::optional<double> FirstFranchise(const std::filesystem::path& summary) {
+    std::ifstream in(summary);
+    const nlohmann::json f = nlohmann::json::parse(in, nullptr, false);
+    if (!f.is_object()) return std::nullopt;
+    const auto it = f.find("franchises");
+    if (it == f.end() || !it->is_array() || it->empty()) return std::nullopt;
+    const auto& time = (*it)[0].find("time_s");
+    if (time == (*it)[0].end() || !time->is_number()) return std::nullopt;
+    return time->get<double>();
+}
+
+}  // namespace
+
 std::filesystem::path BotProgress(double gameSeconds) {
     static std::filesystem::path made;
     static double madeFor = -1.0;
     if (madeFor == gameSeconds) return made;
-    std::random_device rd;
-    const auto data =
-        std::filesystem::temp_directory_path() / ("slicework-bench-bot-" + std::to_string(rd()));
-    const std::string command =
-        std::string("'") + SLICEWORK_APP + "' --headless --autoplay greedy --seed 1 --seconds " +
-        std::to_string(gameSeconds) + " --data-dir '" + data.string() + "' >/dev/null 2>&1";
+    // The runs' folders go when the process ends: factories load copies of the store.
+    static struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } folder;
     madeFor = gameSeconds;
-    made = std::system(command.c_str()) == 0 ? data / "prefs.sqlite3" : std::filesystem::path();
+    made.clear();
+    std::random_device rd;
+    const auto base =
+        std::filesystem::temp_directory_path() / ("slicework-bench-bot-" + std::to_string(rd()));
+    {
+        std::error_code ec;
+        if (!folder.path.empty()) std::filesystem::remove_all(folder.path, ec);
+    }
+    folder.path = base;
+    const auto whole = base / "whole", report = base / "report";
+    if (!RunBot(gameSeconds, whole, report)) return made;
+    const std::optional<double> first = FirstFranchise(report / "summary.json");
+    // The bot clicks its way to a franchise over a few seconds; a minute before, its factory
+    // stands at its fullest.
+    if (!first || *first <= 120.0) {
+        made = whole / "prefs.sqlite3";
+        return made;
+    }
+    const auto before = base / "before-franchise";
+    if (RunBot(std::floor(*first - 60.0), before, {})) made = before / "prefs.sqlite3";
     return made;
 }
 

@@ -61,9 +61,11 @@ struct FreshGame {
 // the lines themselves as unlocked: the progress the restore pass reads.
 void PresetProgress(eng::PreferenceStore& prefs, int lines);
 
-// The store the greedy bot leaves after `gameSeconds` of headless play from a fresh start (the
-// real binary, run once per process and kept in the temporary folder): the late-game factory.
-// Empty when the run failed.
+// The late-game factory: the store the greedy bot leaves just before it opens its first
+// franchise (which starts the factory over), or after `gameSeconds` of headless play from a
+// fresh start when it opens none by then. The real binary is run for `gameSeconds` with an
+// economy report, then once more to a minute before that franchise; the store is kept in the
+// temporary folder for the rest of the process. Empty when a run failed.
 std::filesystem::path BotProgress(double gameSeconds);
 
 // A data folder whose store holds all four lines unlocked, for runs of the real binary.

@@ -81,6 +81,8 @@ glm::vec3 Transform::toParentSpace(const glm::vec3& offset) const {
     if (!parent_) return offset;
     const Pose& up = parent_->pose();
     const glm::vec3 d = up.turned ? glm::conjugate(up.rotation) * offset : offset;
+    // Dividing by one changes nothing, and most parents are unscaled.
+    if (up.scale == glm::vec3(1.0f)) return d;
     glm::vec3 local;
     for (int i = 0; i < 3; ++i) local[i] = up.scale[i] != 0.0f ? d[i] / up.scale[i] : 0.0f;
     return local;

@@ -98,7 +98,7 @@ void BadgeLayout::collect() {
             screenUi_.push_back(o.get());
         if (o->destroyed() || !isBadge(*o)) continue;
         const glm::vec3 home = o->transform().localPosition();
-        badges_.push_back(Badge{o.get(), home, home.x > 0.5f ? 1.0f : -1.0f});
+        badges_.push_back(Badge{o.get(), home, home.x > 0.5f ? 1.0f : -1.0f, {}, {}});
     }
     units_.reserve(badges_.size());
     // Room for the screen's buttons and images, and the texts kept clear of, as well.
@@ -141,7 +141,17 @@ bool BadgeLayout::labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out)
     return true;
 }
 
-std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) const {
+void BadgeLayout::findLabels(Badge& badge, const eng::GameObject& object) {
+    const std::vector<eng::Transform*>& children = object.transform().children();
+    if (std::equal(children.begin(), children.end(), badge.children.begin(), badge.children.end()))
+        return;
+    badge.children.assign(children.begin(), children.end());
+    badge.labels.clear();
+    for (const eng::Transform* child : children)
+        badge.labels.emplace_back(child->gameObject().GetComponent<eng::Label>());
+}
+
+std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) {
     std::uint64_t h = 1469598103934665603ull;
     const auto mix = [&h](float v) {
         std::uint32_t bits = 0;
@@ -154,7 +164,7 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) cons
     const glm::vec3 at = cam.transform().position();
     const glm::quat turn = cam.transform().rotation();
     for (float v : {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w}) mix(v);
-    for (const Badge& b : badges_) {
+    for (Badge& b : badges_) {
         const eng::GameObject* o = b.object.tryGet();
         if (!o || !o->activeInHierarchy()) {
             mix(-1.0f);
@@ -162,10 +172,11 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) cons
         }
         // A pulsing badge, in steps of a twentieth: a pixel or two, well inside the gap.
         mix(std::round(o->transform().lossyScale().x * 20.0f));
-        for (const eng::Transform* child : o->transform().children()) {
-            const eng::GameObject& c = child->gameObject();
-            const auto* label = c.GetComponent<eng::Label>();
-            if (label && c.activeInHierarchy()) mix(static_cast<float>(label->text.size()));
+        findLabels(b, *o);
+        for (const eng::Ref<eng::Label>& ref : b.labels) {
+            const eng::Label* label = ref.tryGet();
+            if (label && label->gameObject().activeInHierarchy())
+                mix(static_cast<float>(label->text.size()));
         }
     }
     for (const eng::Ref<eng::GameObject>& ref : screenUi_) {

@@ -15,7 +15,8 @@
 
 namespace eng {
 class Camera;
-}
+class Label;
+}  // namespace eng
 
 class BadgeLayout : public eng::Component {
   public:
@@ -45,6 +46,10 @@ class BadgeLayout : public eng::Component {
         eng::Ref<eng::GameObject> object;
         glm::vec3 home{0.0f};  // its local position in the scene
         float side = -1.0f;    // -1: its line's left side, +1: the right
+        // Its children as last seen and the label of each (none where a child has none), so
+        // that a frame compares pointers instead of looking through every child's components.
+        std::vector<const eng::Transform*> children;
+        std::vector<eng::Ref<eng::Label>> labels;
     };
     struct Unit {
         std::size_t badge = 0;
@@ -54,7 +59,8 @@ class BadgeLayout : public eng::Component {
     };
     void collect();
     // What the layout reads, hashed: the same as last frame, the layout stands as it is.
-    std::uint64_t inputs(glm::vec2 screen, const eng::Camera& cam) const;
+    std::uint64_t inputs(glm::vec2 screen, const eng::Camera& cam);
+    static void findLabels(Badge& badge, const eng::GameObject& object);
     bool measure(std::size_t index, glm::vec2 screen, Unit& out);
     // A shown world label's box on screen; false when it is not drawn.
     bool labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out) const;

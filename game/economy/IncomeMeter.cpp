@@ -2,6 +2,7 @@
 
 void IncomeMeter::Advance(double dt, double boost) {
     if (!(dt > 0.0) || !earning_) return;
+    known_ = false;
     current_.seconds += dt;
     current_.weighed += dt * (boost > 0.0 ? boost : 1.0);
     if (current_.seconds < 1.0) return;
@@ -11,6 +12,14 @@ void IncomeMeter::Advance(double dt, double boost) {
 }
 
 double IncomeMeter::Rate(double boost) const {
+    if (known_ && boost == knownBoost_) return knownRate_;
+    knownRate_ = rate(boost);
+    knownBoost_ = boost;
+    known_ = true;
+    return knownRate_;
+}
+
+double IncomeMeter::rate(double boost) const {
     double coins = current_.coins;
     double weighed = current_.weighed;
     for (const Bucket& b : done_) {

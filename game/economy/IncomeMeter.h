@@ -16,14 +16,18 @@ class IncomeMeter {
     void Credit(double coins) {
         current_.coins += coins;
         earning_ = true;
+        known_ = false;
     }
     // dt seconds of game time passed at the given boost (1 when nothing runs).
     void Advance(double dt, double boost);
-    // The unboosted pace times boost; 0 before any time has passed.
+    // The unboosted pace times boost; 0 before any time has passed. Every button too dear to
+    // buy asks each frame: the figure is kept until a credit or a step of time changes it.
     double Rate(double boost) const;
     void Clear() { *this = IncomeMeter{}; }
 
   private:
+    double rate(double boost) const;
+
     struct Bucket {
         double coins = 0.0;
         double weighed = 0.0;  // seconds x boost
@@ -33,4 +37,6 @@ class IncomeMeter {
     Bucket current_;
     int next_ = 0;
     bool earning_ = false;
+    mutable bool known_ = false;
+    mutable double knownBoost_ = 0.0, knownRate_ = 0.0;
 };

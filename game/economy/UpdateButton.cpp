@@ -55,8 +55,16 @@ void UpdateButton::ChangeUpdateValue(int _counter) {
 
 bool UpdateButton::atFastest() const {
     const UpdateMachine* machine = _machine.tryGet();
-    const IInteractable* station = machine ? machine->GetComponent<IInteractable>() : nullptr;
-    return station && station->getPizzaSkip() <= 1;
+    if (!machine) return false;
+    // Components are only ever added: the same object with as many has the same station.
+    Station& k = station_;
+    const std::size_t components = machine->gameObject().components().size();
+    if (!(k.machine == machine->handle()) || k.components != components) {
+        k.machine = machine->handle();
+        k.components = components;
+        k.station = machine->GetComponent<IInteractable>();
+    }
+    return k.station && k.station->getPizzaSkip() <= 1;
 }
 
 void UpdateButton::ChangeButtonState() {
@@ -81,7 +89,9 @@ void UpdateButton::UpdateButtonState(ButtonUpdateState state) {
     // The video is offered only when one can be shown: a tap on it never does nothing.
     const bool icon = unlockWithVideo && state == ButtonUpdateState::NotUpgrade &&
                       VideoOffersPurchase(Price.at(static_cast<std::size_t>(counter)));
-    watchVideoIcon->SetActive(icon);
+    // Each reference looked up once: every badge passes here every frame.
+    eng::GameObject& videoIcon = *watchVideoIcon;
+    videoIcon.SetActive(icon);
     std::size_t look = 0;
     switch (state) {
         case ButtonUpdateState::Max:
@@ -91,12 +101,13 @@ void UpdateButton::UpdateButtonState(ButtonUpdateState state) {
             look = 1;
             break;
         case ButtonUpdateState::NotUpgrade:
-            look = watchVideoIcon->activeInHierarchy() ? 1 : 0;
+            look = videoIcon.activeInHierarchy() ? 1 : 0;
             break;
     }
-    _SpriteRenderer->sprite = buttonUpdateList.at(look).sprite;
+    eng::SpriteRenderer& renderer = *_SpriteRenderer;
+    renderer.sprite = buttonUpdateList.at(look).sprite;
     const bool max = state == ButtonUpdateState::Max;
-    _SpriteRenderer->size = max ? fullSize_ * kMaxScale : fullSize_;
+    renderer.size = max ? fullSize_ * kMaxScale : fullSize_;
     // The label's own object only: one on the badge itself would take the badge with it.
     if (eng::Label* label = text.tryGet(); label && &label->gameObject() != &gameObject())
         label->gameObject().SetActive(!max);

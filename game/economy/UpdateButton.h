@@ -8,6 +8,7 @@
 // - The look and label follow the balance every frame. Too dear with the video option on, the
 //   video icon shows; a tap plays the rewarded video and grants a level free when it closes.
 // - Taps are not blocked: two taps in two frames buy two levels when the balance covers both.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "game/economy/MachineType.h"
 #include "game/production/Assemblies.h"
 #include "game/production/UpdateMachine.h"
+
+class IInteractable;
 
 class UpdateButton : public eng::Component {
   public:
@@ -76,4 +79,20 @@ class UpdateButton : public eng::Component {
         }
     };
     Shown shown_;
+    // The machine's station, found again only when the machine or its components change (a
+    // lookup through every component each frame). A copy finds its own.
+    struct Station {
+        eng::HandleId machine;
+        std::size_t components = 0;
+        const IInteractable* station = nullptr;
+        Station() = default;
+        Station(const Station&) {}
+        Station& operator=(const Station&) {
+            machine = {};
+            components = 0;
+            station = nullptr;
+            return *this;
+        }
+    };
+    mutable Station station_;
 };

@@ -14,6 +14,7 @@
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Label.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -82,6 +83,55 @@ TEST_P(BadgeLayoutTest, BadgesKeepApartOnScreenAndEachCentrePicksItsOwn) {
         ++picked;
     }
     EXPECT_GT(picked, 0);
+}
+
+// What the badges take on screen, laid out: the sum of their boxes' widths.
+float laidOutWidth(const BadgeLayout& layout) {
+    float w = 0.0f;
+    for (std::size_t i = 0; i < layout.badgesLaidOut(); ++i)
+        w += layout.laidOut(i).max.x - layout.laidOut(i).min.x;
+    return w;
+}
+
+// The layout stands while nothing it reads changes; a longer price, or a label that a badge
+// gains as a new child, has it laid out again.
+TEST_F(BadgeLayoutTest, ALongerPriceOrANewLabelLaysTheBadgesOutAgain) {
+    unlock(1);
+    gw.world().pointer().screenSize = {540, 960};
+    gw.load(testsupport::GameSceneText());
+    gw.steps(120);
+    const BadgeLayout& layout = gw.component<BadgeLayout>("Factory");
+    ASSERT_GT(layout.badgesLaidOut(), 0u);
+    // A shown badge with a shown world label under it.
+    eng::GameObject* badge = nullptr;
+    eng::Label* price = nullptr;
+    for (const auto& o : gw.world().objects()) {
+        if (!o->activeInHierarchy() || !o->GetComponent<eng::SpriteRenderer>()) continue;
+        for (const eng::Transform* child : o->transform().children()) {
+            auto* label = child->gameObject().GetComponent<eng::Label>();
+            if (label && label->worldSpace && !label->text.empty() &&
+                child->gameObject().activeInHierarchy() && !badge) {
+                badge = o.get();
+                price = label;
+            }
+        }
+    }
+    ASSERT_NE(badge, nullptr);
+    gw.steps(2);
+    const float before = laidOutWidth(layout);
+
+    price->text += " 000 000 000";
+    gw.steps(2);
+    const float longer = laidOutWidth(layout);
+    EXPECT_GT(longer, before);
+
+    eng::GameObject& caption = gw.world().CreateObject("Caption", &badge->transform());
+    auto& label = caption.AddComponent<eng::Label>();
+    label.worldSpace = true;
+    label.size = price->size;
+    label.text = "A CAPTION WIDER THAN ANY PRICE ON THE BADGES";
+    gw.steps(2);
+    EXPECT_GT(laidOutWidth(layout), longer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BadgeLayoutTest,
