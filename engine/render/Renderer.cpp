@@ -6,6 +6,7 @@
 #include "engine/render/Textures.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // ImTextCharFromUtf8
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 // libstb carries the implementation; defining it here would clash at link time.
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -166,10 +168,11 @@ glm::vec4 backdrop(const RenderList& list) {
 
 }  // namespace
 
-Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures)
-    : texturePixels_(std::move(textures)), labelFont_(labelFont) {}
+Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures, const LabelRim* labelRim)
+    : texturePixels_(std::move(textures)), labelFont_(labelFont), labelRim_(labelRim) {}
 
 Renderer::~Renderer() {
+    if (rimTexture_) glDeleteTextures(1, &rimTexture_);
     if (!prepared_) return;
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vbo_);
@@ -611,6 +614,18 @@ void Renderer::drawOverlay(const RenderList& list) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
+    if (!rimTexture_ && labelRim_ && !labelRim_->empty() && font == labelFont_) {
+        glGenTextures(1, &rimTexture_);
+        glBindTexture(GL_TEXTURE_2D, rimTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, labelRim_->width, labelRim_->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, labelRim_->rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     auto rect = [&](const RectItem& r) {
         const ImVec2 a = toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y));
         const ImVec2 b = toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y));
@@ -620,22 +635,25 @@ void Renderer::drawOverlay(const RenderList& list) {
     // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
     // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
     for (const LabelItem& label : list.labels) {
-        if (label.worldSpace) drawLabel(dl, font, display, label);
+        if (label.worldSpace) placeLabel(font, display, label);
     }
+    drawPlacedLabels(dl, font);
     for (const RectItem& r : list.rects) {
         if (!r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (!label.worldSpace && !label.modal) drawLabel(dl, font, display, label);
+        if (!label.worldSpace && !label.modal) placeLabel(font, display, label);
     }
+    drawPlacedLabels(dl, font);
     if (!list.modalShown) return;
     dl->AddRectFilled(ImVec2(0.0f, 0.0f), display, toImGui({0.0f, 0.0f, 0.0f, 0.45f}));
     for (const RectItem& r : list.rects) {
         if (r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (label.modal) drawLabel(dl, font, display, label);
+        if (label.modal) placeLabel(font, display, label);
     }
+    drawPlacedLabels(dl, font);
 }
 
 glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
@@ -647,33 +665,90 @@ glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
     return {e.x, e.y};
 }
 
-void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label) {
+bool Renderer::placeLabel(ImFont* font, ImVec2 display, const LabelItem& label) {
     const float px = label.size * display.y;
-    if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) return;
+    if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) return false;
     const char* begin = label.text.data();
     const char* end = begin + label.text.size();
     const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, begin, end);
-    ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
-    if (!LabelShown(label, extent.x, display.x)) return;
-    pos.x = LabelLeftPx(label, extent.x, display.x);
-    pos.y -= extent.y * 0.5f;
-    pos = ImVec2(std::round(pos.x), std::round(pos.y));  // whole pixels keep glyphs sharp
+    if (!LabelShown(label, extent.x, display.x)) return false;
+    const ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
+    // Whole pixels keep glyphs sharp.
+    placed_.push_back({&label, std::round(LabelLeftPx(label, extent.x, display.x)),
+                       std::round(pos.y - extent.y * 0.5f), px});
+    return true;
+}
 
-    // A dark rim all round reads on sky, cardboard and belts alike.
-    const float rim = std::max(1.0f, px / 20.0f);
-    const ImU32 dark = toImGui({0.05f, 0.04f, 0.03f, 0.85f * label.color.a});
-    // Straight neighbours first: a software rasteriser, which fills every copy's glyph quads
-    // with blending, gets those four alone (labels are a good part of its frame).
-    static constexpr float kDirs[8][2] = {{1, 0},        {-1, 0},       {0, 1},
-                                          {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
-                                          {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    const int copies = software_ ? 4 : 8;
-    for (int i = 0; i < copies; ++i) {
-        const auto& d = kDirs[i];
-        dl->AddText(font, px, ImVec2(pos.x + d[0] * rim, pos.y + d[1] * rim), dark, begin, end);
+namespace {
+
+// The rim's dark: it reads on sky, cardboard and belts alike.
+ImU32 rimColour(const LabelItem& label) {
+    return toImGui({0.05f, 0.04f, 0.03f, 0.9f * label.color.a});
+}
+
+}  // namespace
+
+void Renderer::drawPlacedLabels(ImDrawList* dl, ImFont* font) {
+    if (placed_.empty()) return;
+    drawRims(dl, font);
+    for (const PlacedLabel& p : placed_) {
+        const std::string_view text = p.label->text;
+        dl->AddText(font, p.px, ImVec2(p.x, p.y), toImGui(p.label->color), text.data(),
+                    text.data() + text.size());
     }
-    dl->AddText(font, px, ImVec2(pos.x + rim, pos.y + rim * 2.0f), dark, begin, end);
-    dl->AddText(font, px, pos, toImGui(label.color), begin, end);
+    placed_.clear();
+}
+
+void Renderer::drawRims(ImDrawList* dl, ImFont* font) {
+    if (!rimTexture_) {
+        // No baked rim: copies of the text round it, then its shadow.
+        for (const PlacedLabel& p : placed_) {
+            const std::string_view text = p.label->text;
+            const float rim = std::max(1.0f, p.px / 20.0f);
+            static constexpr float kDirs[5][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 2}};
+            for (const auto& d : kDirs)
+                dl->AddText(font, p.px, ImVec2(p.x + d[0] * rim, p.y + d[1] * rim),
+                            rimColour(*p.label), text.data(), text.data() + text.size());
+        }
+        return;
+    }
+    // The glyph quads as ImFont::RenderText lays them out, each grown to its rim's rect.
+    dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(rimTexture_)));
+    const std::vector<RimGlyph>& rims = labelRim_->glyphs;
+    for (const PlacedLabel& p : placed_) {
+        const float scale = p.px / font->FontSize;
+        const ImU32 dark = rimColour(*p.label);
+        const char* s = p.label->text.data();
+        const char* end = s + p.label->text.size();
+        float x = p.x, y = p.y;
+        while (s < end) {
+            unsigned int c = static_cast<unsigned char>(*s);
+            if (c < 0x80) {
+                ++s;
+            } else {
+                s += ImTextCharFromUtf8(&c, s, end);
+                if (c == 0) break;
+            }
+            if (c == '\n') {
+                x = p.x;
+                y += font->FontSize * scale;
+                continue;
+            }
+            if (c == '\r') continue;
+            const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+            if (!g) continue;
+            const auto index = static_cast<std::size_t>(g - font->Glyphs.Data);
+            if (index < rims.size() && rims[index].visible) {
+                const RimGlyph& r = rims[index];
+                dl->PrimReserve(6, 4);
+                dl->PrimRectUV(ImVec2(x + r.x0 * scale, y + r.y0 * scale),
+                               ImVec2(x + r.x1 * scale, y + r.y1 * scale), ImVec2(r.u0, r.v0),
+                               ImVec2(r.u1, r.v1), dark);
+            }
+            x += g->AdvanceX * scale;
+        }
+    }
+    dl->PopTextureID();
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file, int widthPx, int heightPx) {

@@ -18,7 +18,9 @@
 // - Items blend when color.a < 1 or their texture has clear texels; those are drawn last,
 //   farthest first, without writing depth.
 // - Labels: centred on their point when `centred`, else the point is the text's left end,
-//   vertically centred.
+//   vertically centred. Each group of labels (in the world, on the screen, on a shown panel)
+//   draws its rims (LabelRim) first, then its texts: two passes however many labels.
+#include "engine/render/LabelRim.h"
 #include "engine/render/MultisampleTarget.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/ResolutionBudget.h"
@@ -54,8 +56,10 @@ class Renderer {
     using TextureChains = std::vector<std::vector<TextureImage>>;
 
     // labelFont: Window::labelFont(); null uses ImGui's default font. textures: makeAllTextures()
-    // on its way from another thread.
-    explicit Renderer(ImFont* labelFont = nullptr, std::future<TextureChains> textures = {});
+    // on its way from another thread. labelRim: Window::labelRim(), kept by the caller while the
+    // Renderer lives; without it labels draw their rim as copies of their text.
+    explicit Renderer(ImFont* labelFont = nullptr, std::future<TextureChains> textures = {},
+                      const LabelRim* labelRim = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -109,7 +113,11 @@ class Renderer {
     void drawSorted(const std::vector<std::pair<float, std::uint32_t>>& items, std::size_t first);
     void pointInstances(std::size_t offsetBytes);
     void drawOverlay(const RenderList& list);
-    void drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label);
+    // Where a label's text goes and at what size; false when it is not drawn.
+    bool placeLabel(ImFont* font, ImVec2 display, const LabelItem& label);
+    // Rims, then texts, of the labels placed since the last call.
+    void drawPlacedLabels(ImDrawList* dl, ImFont* font);
+    void drawRims(ImDrawList* dl, ImFont* font);
 
     bool prepared_ = false;
     std::future<TextureChains> texturePixels_;
@@ -136,6 +144,13 @@ class Renderer {
     RenderStats stats_;
 
     ImFont* labelFont_ = nullptr;
+    const LabelRim* labelRim_ = nullptr;
+    unsigned rimTexture_ = 0;
+    struct PlacedLabel {
+        const LabelItem* label = nullptr;
+        float x = 0, y = 0, px = 0;  // top left, whole pixels; text height
+    };
+    std::vector<PlacedLabel> placed_;
     std::vector<std::uint64_t> opaque_;                     // sort keys (drawItems)
     std::vector<std::uint32_t> itemLooks_;                  // by item index
     std::vector<std::pair<float, std::uint32_t>> blended_;  // view depth, item index

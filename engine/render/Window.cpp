@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -71,10 +72,10 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     // Before any thread that might read the environment, and before the driver is loaded.
     const std::optional<int> rasteriserThreads = FitRasteriserThreads();
     // Rasterising the glyphs overlaps making the window and its context.
-    std::future<UiFonts> fonts = std::async(
-        kBackground, BuildUiFonts,
-        UiFontFiles{options.fontPath, options.titleFontPath, options.iconFontPath},
-        options.uiFontSize, options.labelFontSize);
+    std::future<UiFonts> fonts =
+        std::async(kBackground, BuildUiFonts,
+                   UiFontFiles{options.fontPath, options.titleFontPath, options.iconFontPath},
+                   options.uiFontSize, options.labelFontSize);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
 
@@ -117,6 +118,7 @@ void Window::setupImGui(UiFonts fonts) {
     ImGui::StyleColorsDark();
     io.FontDefault = fonts.ui;
     labelFont_ = fonts.label;
+    labelRim_ = std::move(fonts.labelRim);
 
     imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     imguiGl_ = imguiSdl_ && ImGui_ImplOpenGL3_Init(kGlslVersion);
