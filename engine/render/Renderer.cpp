@@ -87,6 +87,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 #endif
 uniform sampler2D uTex;
+uniform float uDim;  // under a shown panel
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
@@ -98,7 +99,7 @@ void main() {
 #else
     vec4 lit = lighting(normalize(vNormal), vWorld);
 #endif
-    fragColor = vec4(base.rgb * lit.rgb + vec3(lit.a), base.a);
+    fragColor = vec4((base.rgb * lit.rgb + vec3(lit.a)) * uDim, base.a);
 }
 )";
 
@@ -150,6 +151,13 @@ bool blends(const DrawItem& item) {
 
 ImU32 toImGui(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// Of what lies under a shown panel, the share of its light left (a veil of 0.45 black).
+constexpr float kModalDim = 0.55f;
+
+glm::vec4 dimmed(glm::vec4 c, float dim) {
+    return {c.r * dim, c.g * dim, c.b * dim, c.a};
 }
 
 // What a frame without 3D shows where no overlay covers it: the topmost opaque panel over the
@@ -210,6 +218,7 @@ void Renderer::buildPrograms() {
         p.uCamera = glGetUniformLocation(p.id, "uCamera");
         p.uTwoSided = glGetUniformLocation(p.id, "uTwoSided");
         p.uTex = glGetUniformLocation(p.id, "uTex");
+        p.uDim = glGetUniformLocation(p.id, "uDim");
     }
 }
 
@@ -317,8 +326,11 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
     stats_.multisampled = multisampled;
     stats_.scale = scaled ? scale : 1.0f;
     glViewport(0, 0, sceneW, sceneH);
+    // A shown panel dims all beneath it: each colour is darkened as drawn, the same as a dark
+    // veil blended over the whole window, without a pass over every pixel.
+    dim_ = list.modalShown ? kModalDim : 1.0f;
     const glm::vec4 clear = scene ? list.clearColor : backdrop(list);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearColor(clear.r * dim_, clear.g * dim_, clear.b * dim_, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!scene) {
@@ -524,6 +536,7 @@ void Renderer::useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(p.uLight, 1, glm::value_ptr(light));
     glUniform3fv(p.uCamera, 1, glm::value_ptr(camera));
+    glUniform1f(p.uDim, dim_);
 }
 
 void Renderer::addInstance(const DrawItem& item) {
@@ -627,33 +640,33 @@ void Renderer::drawOverlay(const RenderList& list) {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     auto rect = [&](const RectItem& r) {
+        const float dim = r.modal ? 1.0f : dim_;
         const ImVec2 a = toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y));
         const ImVec2 b = toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y));
         const float radius = std::clamp(r.rounding, 0.0f, 0.5f) * std::min(b.x - a.x, b.y - a.y);
-        dl->AddRectFilled(a, b, toImGui(r.color), radius >= 1.0f ? radius : 0.0f);
+        dl->AddRectFilled(a, b, toImGui(dimmed(r.color, dim)), radius >= 1.0f ? radius : 0.0f);
     };
     // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
     // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
     for (const LabelItem& label : list.labels) {
         if (label.worldSpace) placeLabel(font, display, label);
     }
-    drawPlacedLabels(dl, font);
+    drawPlacedLabels(dl, font, dim_);
     for (const RectItem& r : list.rects) {
         if (!r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
         if (!label.worldSpace && !label.modal) placeLabel(font, display, label);
     }
-    drawPlacedLabels(dl, font);
+    drawPlacedLabels(dl, font, dim_);
     if (!list.modalShown) return;
-    dl->AddRectFilled(ImVec2(0.0f, 0.0f), display, toImGui({0.0f, 0.0f, 0.0f, 0.45f}));
     for (const RectItem& r : list.rects) {
         if (r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
         if (label.modal) placeLabel(font, display, label);
     }
-    drawPlacedLabels(dl, font);
+    drawPlacedLabels(dl, font, 1.0f);
 }
 
 glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
@@ -682,24 +695,24 @@ bool Renderer::placeLabel(ImFont* font, ImVec2 display, const LabelItem& label) 
 namespace {
 
 // The rim's dark: it reads on sky, cardboard and belts alike.
-ImU32 rimColour(const LabelItem& label) {
-    return toImGui({0.05f, 0.04f, 0.03f, 0.9f * label.color.a});
+ImU32 rimColour(const LabelItem& label, float dim) {
+    return toImGui(dimmed({0.05f, 0.04f, 0.03f, 0.9f * label.color.a}, dim));
 }
 
 }  // namespace
 
-void Renderer::drawPlacedLabels(ImDrawList* dl, ImFont* font) {
+void Renderer::drawPlacedLabels(ImDrawList* dl, ImFont* font, float dim) {
     if (placed_.empty()) return;
-    drawRims(dl, font);
+    drawRims(dl, font, dim);
     for (const PlacedLabel& p : placed_) {
         const std::string_view text = p.label->text;
-        dl->AddText(font, p.px, ImVec2(p.x, p.y), toImGui(p.label->color), text.data(),
+        dl->AddText(font, p.px, ImVec2(p.x, p.y), toImGui(dimmed(p.label->color, dim)), text.data(),
                     text.data() + text.size());
     }
     placed_.clear();
 }
 
-void Renderer::drawRims(ImDrawList* dl, ImFont* font) {
+void Renderer::drawRims(ImDrawList* dl, ImFont* font, float dim) {
     if (!rimTexture_) {
         // No baked rim: copies of the text round it, then its shadow.
         for (const PlacedLabel& p : placed_) {
@@ -708,7 +721,7 @@ void Renderer::drawRims(ImDrawList* dl, ImFont* font) {
             static constexpr float kDirs[5][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 2}};
             for (const auto& d : kDirs)
                 dl->AddText(font, p.px, ImVec2(p.x + d[0] * rim, p.y + d[1] * rim),
-                            rimColour(*p.label), text.data(), text.data() + text.size());
+                            rimColour(*p.label, dim), text.data(), text.data() + text.size());
         }
         return;
     }
@@ -717,7 +730,7 @@ void Renderer::drawRims(ImDrawList* dl, ImFont* font) {
     const std::vector<RimGlyph>& rims = labelRim_->glyphs;
     for (const PlacedLabel& p : placed_) {
         const float scale = p.px / font->FontSize;
-        const ImU32 dark = rimColour(*p.label);
+        const ImU32 dark = rimColour(*p.label, dim);
         const char* s = p.label->text.data();
         const char* end = s + p.label->text.size();
         float x = p.x, y = p.y;

@@ -14,6 +14,8 @@
 //   is always drawn at full size on top.
 // - draw() goes between Window::beginFrame() and Window::renderUi()/endFrame(): the overlay is
 //   queued on ImGui's background draw list, so game ImGui windows stay above the HUD.
+// - While a panel is shown (modalShown), all beneath it is drawn darker, as under a veil of 45%
+//   black: colours are darkened as they are drawn, which spares a pass over the whole window.
 // - draw() allocates nothing once its sort buffers have grown to the largest list seen.
 // - Items blend when color.a < 1 or their texture has clear texels; those are drawn last,
 //   farthest first, without writing depth.
@@ -98,7 +100,7 @@ class Renderer {
     void prepare();
     struct Program {
         unsigned id = 0;
-        int uViewProj = -1, uLight = -1, uCamera = -1, uTwoSided = -1, uTex = -1;
+        int uViewProj = -1, uLight = -1, uCamera = -1, uTwoSided = -1, uTex = -1, uDim = -1;
     };
     void buildPrograms();
     void useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3 light, glm::vec3 camera);
@@ -116,8 +118,9 @@ class Renderer {
     // Where a label's text goes and at what size; false when it is not drawn.
     bool placeLabel(ImFont* font, ImVec2 display, const LabelItem& label);
     // Rims, then texts, of the labels placed since the last call.
-    void drawPlacedLabels(ImDrawList* dl, ImFont* font);
-    void drawRims(ImDrawList* dl, ImFont* font);
+    // dim: the share of their light left (less than 1 beneath a shown panel).
+    void drawPlacedLabels(ImDrawList* dl, ImFont* font, float dim);
+    void drawRims(ImDrawList* dl, ImFont* font, float dim);
 
     bool prepared_ = false;
     std::future<TextureChains> texturePixels_;
@@ -127,6 +130,7 @@ class Renderer {
     std::array<Program, 2> programs_{};  // opaque, blended
     const Program* current_ = nullptr;
     bool software_ = false;
+    float dim_ = 1.0f;  // this frame's: beneath a shown panel, everything drawn darker
     bool multisampling_ = true;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instanceVbo_ = 0;
     std::ptrdiff_t instanceCapacity_ = 0;
