@@ -11,18 +11,23 @@
 namespace eng {
 namespace {
 
-constexpr int kTextureWidth = 1024;
+// Atlas texels to a rim texel, each way: the rim is soft, and labels mostly show smaller than
+// the font is rasterised, so half the resolution keeps its look at a quarter of the baking.
+constexpr int kRimTexel = 2;
+constexpr int kTextureWidth = 512;
 constexpr int kGap = 2;  // clear texels between rects
 constexpr float kOutside = 1e20f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// A glyph's texels in the atlas and how far its rect grows on each side.
+// A glyph's texels in the atlas, its size at the rim's resolution and how far its rect grows
+// on each side there.
 struct Box {
     int sx = 0, sy = 0, sw = 0, sh = 0;  // source in the atlas
+    int cw = 0, ch = 0;                  // the glyph in rim texels
     int left = 0, up = 0, right = 0, down = 0;
     int x = 0, y = 0;  // placed in the rim texture
-    int width() const { return sw + left + right; }
-    int height() const { return sh + up + down; }
+    int width() const { return cw + left + right; }
+    int height() const { return ch + up + down; }
 };
 
 // Squared distance to the nearest zero of f along one line (Felzenszwalb and Huttenlocher),
@@ -52,32 +57,41 @@ void distanceLine(const float* f, float* d, int n, int* v, float* z) {
     }
 }
 
-// The rim of one glyph into its rect of the rim texture.
+// The rim of one glyph into its rect of the rim texture; radius in rim texels.
 void bakeGlyph(const Box& b, float radius, const std::uint8_t* atlas, int atlasWidth,
                LabelRim& rim) {
     const int w = b.width(), h = b.height(), n = std::max(w, h);
-    auto source = [&](int x, int y) -> float {  // the glyph's own coverage, rect coordinates
-        x -= b.left;
-        y -= b.up;
-        if (x < 0 || y < 0 || x >= b.sw || y >= b.sh) return 0.0f;
-        const std::size_t at =
-            (std::size_t(b.sy + y) * std::size_t(atlasWidth) + std::size_t(b.sx + x));
-        return float(atlas[at * 4 + 3]) / 255.0f;
-    };
-    std::vector<float> grid(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            grid[std::size_t(y * w + x)] = source(x, y) >= 0.5f ? 0.0f : kOutside;
+    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
+    // The glyph's coverage over its grown rect, kRimTexel atlas texels to a rim texel.
+    std::vector<float> coverage(std::size_t(w) * std::size_t(h), 0.0f);
+    for (int y = 0; y < b.ch; ++y) {
+        for (int x = 0; x < b.cw; ++x) {
+            float sum = 0.0f;
+            for (int j = 0; j < kRimTexel; ++j) {
+                for (int i = 0; i < kRimTexel; ++i) {
+                    const int ax = x * kRimTexel + i, ay = y * kRimTexel + j;
+                    if (ax >= b.sw || ay >= b.sh) continue;
+                    sum += float(atlas[(std::size_t(b.sy + ay) * std::size_t(atlasWidth) +
+                                        std::size_t(b.sx + ax)) *
+                                           4 +
+                                       3]);
+                }
+            }
+            coverage[at(x + b.left, y + b.up)] = sum / (255.0f * kRimTexel * kRimTexel);
+        }
+    }
+    std::vector<float> grid(coverage.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = coverage[i] >= 0.5f ? 0.0f : kOutside;
     const auto size = static_cast<std::size_t>(n);
     std::vector<float> f(size), d(size), z(size + 1);
     std::vector<int> v(size);
     for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) f[std::size_t(y)] = grid[std::size_t(y * w + x)];
+        for (int y = 0; y < h; ++y) f[std::size_t(y)] = grid[at(x, y)];
         distanceLine(f.data(), d.data(), h, v.data(), z.data());
-        for (int y = 0; y < h; ++y) grid[std::size_t(y * w + x)] = d[std::size_t(y)];
+        for (int y = 0; y < h; ++y) grid[at(x, y)] = d[std::size_t(y)];
     }
     for (int y = 0; y < h; ++y) {
-        float* row = grid.data() + std::size_t(y * w);
+        float* row = grid.data() + at(0, y);
         std::copy(row, row + w, f.begin());
         distanceLine(f.data(), row, w, v.data(), z.data());
     }
@@ -86,14 +100,15 @@ void bakeGlyph(const Box& b, float radius, const std::uint8_t* atlas, int atlasW
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             // A soft outer edge one texel wide; the glyph's own soft edge under the text.
-            const float ring =
-                std::clamp(radius + 0.5f - std::sqrt(grid[std::size_t(y * w + x)]), 0.0f, 1.0f);
-            const float a = std::max({ring, source(x, y), source(x - shadowX, y - shadowY)});
+            const float ring = std::clamp(radius + 0.5f - std::sqrt(grid[at(x, y)]), 0.0f, 1.0f);
+            const int fx = x - shadowX, fy = y - shadowY;
+            const float shadow = fx >= 0 && fy >= 0 ? coverage[at(fx, fy)] : 0.0f;
+            const float a = std::max({ring, coverage[at(x, y)], shadow});
             std::uint8_t* px =
                 rim.rgba.data() +
                 (std::size_t(b.y + y) * std::size_t(rim.width) + std::size_t(b.x + x)) * 4;
             px[0] = px[1] = px[2] = 255;
-            px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+            px[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
         }
     }
 }
@@ -116,12 +131,13 @@ LabelRim BakeLabelRim(const ImFont& font, const std::uint8_t* atlasRgba, int atl
         b.sw = static_cast<int>(std::lround(g.U1 * float(atlasWidth))) - b.sx;
         b.sh = static_cast<int>(std::lround(g.V1 * float(atlasHeight))) - b.sy;
         if (!g.Visible || b.sw <= 0 || b.sh <= 0) continue;
-        // Font pixels per texel (1 unless the font is oversampled).
+        // Font pixels per atlas texel (1 unless the font is oversampled).
         const float perTexel = (g.X1 - g.X0) / float(b.sw);
         if (perTexel <= 0.0f) continue;
-        const float texelRadius = rim.radius / perTexel;
-        const int grow = static_cast<int>(std::ceil(texelRadius)) + 1;
-        b.left = b.up = b.right = grow;
+        const float texelRadius = rim.radius / (perTexel * kRimTexel);
+        b.cw = (b.sw + kRimTexel - 1) / kRimTexel;
+        b.ch = (b.sh + kRimTexel - 1) / kRimTexel;
+        b.left = b.up = b.right = static_cast<int>(std::ceil(texelRadius)) + 1;
         b.down = static_cast<int>(std::ceil(texelRadius * 2.0f)) + 1;
         rim.glyphs[i].visible = true;
     }
@@ -151,13 +167,13 @@ LabelRim BakeLabelRim(const ImFont& font, const std::uint8_t* atlasRgba, int atl
         if (!rim.glyphs[i].visible) continue;
         const Box& b = boxes[i];
         const ImFontGlyph& g = font.Glyphs[static_cast<int>(i)];
-        const float perTexel = (g.X1 - g.X0) / float(b.sw);
+        const float perTexel = (g.X1 - g.X0) / float(b.sw) * kRimTexel;  // font px a rim texel
         bakeGlyph(b, rim.radius / perTexel, atlasRgba, atlasWidth, rim);
         RimGlyph& r = rim.glyphs[i];
         r.x0 = g.X0 - float(b.left) * perTexel;
         r.y0 = g.Y0 - float(b.up) * perTexel;
-        r.x1 = g.X1 + float(b.right) * perTexel;
-        r.y1 = g.Y1 + float(b.down) * perTexel;
+        r.x1 = g.X0 + float(b.cw + b.right) * perTexel;
+        r.y1 = g.Y0 + float(b.ch + b.down) * perTexel;
         r.u0 = float(b.x) / float(rim.width);
         r.v0 = float(b.y) / float(rim.height);
         r.u1 = float(b.x + b.width()) / float(rim.width);

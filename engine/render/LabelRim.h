@@ -7,6 +7,8 @@
 // - Each of the font's glyphs gets a rect in the rim texture: the glyph grown round by the rim's
 //   radius, with the shadow below right; `glyphs` runs parallel to the font's Glyphs, so a glyph
 //   found by ImFont::FindGlyph names its rim by its index.
+// - Baked at half the atlas's resolution: the rim is soft and labels mostly show smaller than
+//   the font is rasterised.
 // - Rects keep clear texels between them, so filtering never mixes two glyphs' rims.
 #include <cstdint>
 #include <vector>

@@ -14,8 +14,8 @@
 namespace {
 
 // One square glyph of side kSide, drawn solid at (kAtX, kAtY) of a small atlas.
-constexpr int kAtlas = 64, kAtX = 20, kAtY = 24, kSide = 12;
-constexpr float kFontSize = 72.0f;  // a radius of 4 texels
+constexpr int kAtlas = 96, kAtX = 20, kAtY = 24, kSide = 24;
+constexpr float kFontSize = 144.0f;  // a radius of 8 font pixels
 
 struct SquareFont {
     ImFont font;
@@ -63,28 +63,29 @@ TEST(LabelRim, RingsTheGlyphAtItsRadiusWithTheShadowBelowRight) {
     ASSERT_EQ(rim.glyphs.size(), 2u);
     EXPECT_FALSE(rim.glyphs[1].visible) << "a blank glyph has no rim";
     const float r = kFontSize / eng::kRimFraction;
-    ASSERT_FLOAT_EQ(r, 4.0f);
+    ASSERT_FLOAT_EQ(r, 8.0f);
     const eng::RimGlyph& g = rim.glyphs[0];
     ASSERT_TRUE(g.visible);
+    const float left = 2.0f, top = 10.0f, right = left + kSide, bottom = top + kSide;
+    const float midX = 0.5f * (left + right), midY = 0.5f * (top + bottom);
     // The quad holds the ring and the shadow.
-    EXPECT_LE(g.x0, 2.0f - r);
-    EXPECT_LE(g.y0, 10.0f - r);
-    EXPECT_GE(g.x1, 14.0f + r);
-    EXPECT_GE(g.y1, 22.0f + 2.0f * r);
-    const float midY = 16.0f, left = 2.0f, right = 14.0f, top = 10.0f;
+    EXPECT_LE(g.x0, left - r);
+    EXPECT_LE(g.y0, top - r);
+    EXPECT_GE(g.x1, right + r);
+    EXPECT_GE(g.y1, bottom + 2.0f * r);
     struct Case {
         const char* where;
         float x, y, lo, hi;
     };
     const Case cases[] = {
-        {"under the glyph", 8.0f, midY, 1.0f, 1.0f},
-        {"inside the ring, left", left - r + 1.0f, midY, 1.0f, 1.0f},
-        {"inside the ring, above", 8.0f, top - r + 1.0f, 1.0f, 1.0f},
-        {"beyond the ring, left", left - r - 1.5f, midY, 0.0f, 0.0f},
-        {"beyond the ring, above", 8.0f, top - r - 1.5f, 0.0f, 0.0f},
-        {"round a corner, not square", left - r + 0.5f, top - r + 0.5f, 0.0f, 0.0f},
-        {"the shadow, below right", right + r - 0.5f, 22.0f + 2.0f * r - 0.5f, 1.0f, 1.0f},
-        {"no shadow above right", right + r - 0.5f, top - r + 0.5f, 0.0f, 0.0f},
+        {"under the glyph", midX, midY, 1.0f, 1.0f},
+        {"inside the ring, left", left - r + 2.0f, midY, 1.0f, 1.0f},
+        {"inside the ring, above", midX, top - r + 2.0f, 1.0f, 1.0f},
+        {"beyond the ring, left", left - r - 2.0f, midY, 0.0f, 0.0f},
+        {"beyond the ring, above", midX, top - r - 2.0f, 0.0f, 0.0f},
+        {"round a corner, not square", left - r + 1.5f, top - r + 1.5f, 0.0f, 0.0f},
+        {"the shadow, below right", right + r - 2.0f, bottom + 2.0f * r - 2.0f, 1.0f, 1.0f},
+        {"no shadow above right", right + r - 2.0f, top - r + 2.0f, 0.0f, 0.0f},
         {"the rect's border stays clear", g.x0 + 0.25f, g.y0 + 0.25f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
