@@ -67,7 +67,7 @@ int RunWindowClient(GameSession& session, const Options& options) {
     world.setAudio(&audio);
     std::future<eng::SdlMixerOpening> device;
     {
-        eng::Renderer renderer(window->labelFont(), std::move(textures));
+        eng::Renderer renderer(window->labelFont(), std::move(textures), &window->labelRim());
         eng::RenderList list;
         list.items.reserve(4096);
         session.Start();

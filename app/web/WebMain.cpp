@@ -42,7 +42,8 @@ class WebClient {
         wo.height = std::max(1, js_viewport_height());
         window_ = std::make_unique<eng::Window>(wo);
         renderer_ = std::make_unique<eng::Renderer>(window_->labelFont(),
-                                                    std::future<eng::Renderer::TextureChains>{});
+                                                    std::future<eng::Renderer::TextureChains>{},
+                                                    &window_->labelRim());
         list_.items.reserve(4096);
         session_.world().setAudio(&audio_);
         session_.Start();

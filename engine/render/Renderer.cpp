@@ -6,6 +6,7 @@
 #include "engine/render/Textures.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // ImTextCharFromUtf8
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 // libstb carries the implementation; defining it here would clash at link time.
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,6 +87,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 #endif
 uniform sampler2D uTex;
+uniform float uDim;  // under a shown panel
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
@@ -96,7 +99,7 @@ void main() {
 #else
     vec4 lit = lighting(normalize(vNormal), vWorld);
 #endif
-    fragColor = vec4(base.rgb * lit.rgb + vec3(lit.a), base.a);
+    fragColor = vec4((base.rgb * lit.rgb + vec3(lit.a)) * uDim, base.a);
 }
 )";
 
@@ -150,6 +153,13 @@ ImU32 toImGui(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
+// Of what lies under a shown panel, the share of its light left (a veil of 0.45 black).
+constexpr float kModalDim = 0.55f;
+
+glm::vec4 dimmed(glm::vec4 c, float dim) {
+    return {c.r * dim, c.g * dim, c.b * dim, c.a};
+}
+
 // What a frame without 3D shows where no overlay covers it: the topmost opaque panel over the
 // whole screen, else the clear colour. The same picture, and a frame that drops its overlay
 // (Window::beginFrame(false)) still shows the screen's own colour.
@@ -166,10 +176,11 @@ glm::vec4 backdrop(const RenderList& list) {
 
 }  // namespace
 
-Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures)
-    : texturePixels_(std::move(textures)), labelFont_(labelFont) {}
+Renderer::Renderer(ImFont* labelFont, std::future<TextureChains> textures, const LabelRim* labelRim)
+    : texturePixels_(std::move(textures)), labelFont_(labelFont), labelRim_(labelRim) {}
 
 Renderer::~Renderer() {
+    if (rimTexture_) glDeleteTextures(1, &rimTexture_);
     if (!prepared_) return;
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vbo_);
@@ -207,6 +218,7 @@ void Renderer::buildPrograms() {
         p.uCamera = glGetUniformLocation(p.id, "uCamera");
         p.uTwoSided = glGetUniformLocation(p.id, "uTwoSided");
         p.uTex = glGetUniformLocation(p.id, "uTex");
+        p.uDim = glGetUniformLocation(p.id, "uDim");
     }
 }
 
@@ -314,8 +326,11 @@ void Renderer::draw(const RenderList& list, int widthPx, int heightPx) {
     stats_.multisampled = multisampled;
     stats_.scale = scaled ? scale : 1.0f;
     glViewport(0, 0, sceneW, sceneH);
+    // A shown panel dims all beneath it: each colour is darkened as drawn, the same as a dark
+    // veil blended over the whole window, without a pass over every pixel.
+    dim_ = list.modalShown ? kModalDim : 1.0f;
     const glm::vec4 clear = scene ? list.clearColor : backdrop(list);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearColor(clear.r * dim_, clear.g * dim_, clear.b * dim_, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!scene) {
@@ -521,6 +536,7 @@ void Renderer::useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(p.uLight, 1, glm::value_ptr(light));
     glUniform3fv(p.uCamera, 1, glm::value_ptr(camera));
+    glUniform1f(p.uDim, dim_);
 }
 
 void Renderer::addInstance(const DrawItem& item) {
@@ -611,31 +627,46 @@ void Renderer::drawOverlay(const RenderList& list) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     ImFont* font = labelFont_ ? labelFont_ : ImGui::GetFont();
+    if (!rimTexture_ && labelRim_ && !labelRim_->empty() && font == labelFont_) {
+        glGenTextures(1, &rimTexture_);
+        glBindTexture(GL_TEXTURE_2D, rimTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, labelRim_->width, labelRim_->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, labelRim_->rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     auto rect = [&](const RectItem& r) {
+        const float dim = r.modal ? 1.0f : dim_;
         const ImVec2 a = toScreen(display, std::min(r.min.x, r.max.x), std::max(r.min.y, r.max.y));
         const ImVec2 b = toScreen(display, std::max(r.min.x, r.max.x), std::min(r.min.y, r.max.y));
         const float radius = std::clamp(r.rounding, 0.0f, 0.5f) * std::min(b.x - a.x, b.y - a.y);
-        dl->AddRectFilled(a, b, toImGui(r.color), radius >= 1.0f ? radius : 0.0f);
+        dl->AddRectFilled(a, b, toImGui(dimmed(r.color, dim)), radius >= 1.0f ? radius : 0.0f);
     };
     // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
     // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
     for (const LabelItem& label : list.labels) {
-        if (label.worldSpace) drawLabel(dl, font, display, label);
+        if (label.worldSpace) placeLabel(font, display, label);
     }
+    drawPlacedLabels(dl, font, dim_);
     for (const RectItem& r : list.rects) {
         if (!r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (!label.worldSpace && !label.modal) drawLabel(dl, font, display, label);
+        if (!label.worldSpace && !label.modal) placeLabel(font, display, label);
     }
+    drawPlacedLabels(dl, font, dim_);
     if (!list.modalShown) return;
-    dl->AddRectFilled(ImVec2(0.0f, 0.0f), display, toImGui({0.0f, 0.0f, 0.0f, 0.45f}));
     for (const RectItem& r : list.rects) {
         if (r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (label.modal) drawLabel(dl, font, display, label);
+        if (label.modal) placeLabel(font, display, label);
     }
+    drawPlacedLabels(dl, font, 1.0f);
 }
 
 glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
@@ -647,33 +678,90 @@ glm::vec2 Renderer::labelExtent(const LabelItem& label, float heightPx) const {
     return {e.x, e.y};
 }
 
-void Renderer::drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label) {
+bool Renderer::placeLabel(ImFont* font, ImVec2 display, const LabelItem& label) {
     const float px = label.size * display.y;
-    if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) return;
+    if (label.text.empty() || px < 1.0f || label.color.a <= 0.0f) return false;
     const char* begin = label.text.data();
     const char* end = begin + label.text.size();
     const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, begin, end);
-    ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
-    if (!LabelShown(label, extent.x, display.x)) return;
-    pos.x = LabelLeftPx(label, extent.x, display.x);
-    pos.y -= extent.y * 0.5f;
-    pos = ImVec2(std::round(pos.x), std::round(pos.y));  // whole pixels keep glyphs sharp
+    if (!LabelShown(label, extent.x, display.x)) return false;
+    const ImVec2 pos = toScreen(display, label.screen.x, label.screen.y);
+    // Whole pixels keep glyphs sharp.
+    placed_.push_back({&label, std::round(LabelLeftPx(label, extent.x, display.x)),
+                       std::round(pos.y - extent.y * 0.5f), px});
+    return true;
+}
 
-    // A dark rim all round reads on sky, cardboard and belts alike.
-    const float rim = std::max(1.0f, px / 20.0f);
-    const ImU32 dark = toImGui({0.05f, 0.04f, 0.03f, 0.85f * label.color.a});
-    // Straight neighbours first: a software rasteriser, which fills every copy's glyph quads
-    // with blending, gets those four alone (labels are a good part of its frame).
-    static constexpr float kDirs[8][2] = {{1, 0},        {-1, 0},       {0, 1},
-                                          {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
-                                          {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    const int copies = software_ ? 4 : 8;
-    for (int i = 0; i < copies; ++i) {
-        const auto& d = kDirs[i];
-        dl->AddText(font, px, ImVec2(pos.x + d[0] * rim, pos.y + d[1] * rim), dark, begin, end);
+namespace {
+
+// The rim's dark: it reads on sky, cardboard and belts alike.
+ImU32 rimColour(const LabelItem& label, float dim) {
+    return toImGui(dimmed({0.05f, 0.04f, 0.03f, 0.9f * label.color.a}, dim));
+}
+
+}  // namespace
+
+void Renderer::drawPlacedLabels(ImDrawList* dl, ImFont* font, float dim) {
+    if (placed_.empty()) return;
+    drawRims(dl, font, dim);
+    for (const PlacedLabel& p : placed_) {
+        const std::string_view text = p.label->text;
+        dl->AddText(font, p.px, ImVec2(p.x, p.y), toImGui(dimmed(p.label->color, dim)), text.data(),
+                    text.data() + text.size());
     }
-    dl->AddText(font, px, ImVec2(pos.x + rim, pos.y + rim * 2.0f), dark, begin, end);
-    dl->AddText(font, px, pos, toImGui(label.color), begin, end);
+    placed_.clear();
+}
+
+void Renderer::drawRims(ImDrawList* dl, ImFont* font, float dim) {
+    if (!rimTexture_) {
+        // No baked rim: copies of the text round it, then its shadow.
+        for (const PlacedLabel& p : placed_) {
+            const std::string_view text = p.label->text;
+            const float rim = std::max(1.0f, p.px / 20.0f);
+            static constexpr float kDirs[5][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 2}};
+            for (const auto& d : kDirs)
+                dl->AddText(font, p.px, ImVec2(p.x + d[0] * rim, p.y + d[1] * rim),
+                            rimColour(*p.label, dim), text.data(), text.data() + text.size());
+        }
+        return;
+    }
+    // The glyph quads as ImFont::RenderText lays them out, each grown to its rim's rect.
+    dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(rimTexture_)));
+    const std::vector<RimGlyph>& rims = labelRim_->glyphs;
+    for (const PlacedLabel& p : placed_) {
+        const float scale = p.px / font->FontSize;
+        const ImU32 dark = rimColour(*p.label, dim);
+        const char* s = p.label->text.data();
+        const char* end = s + p.label->text.size();
+        float x = p.x, y = p.y;
+        while (s < end) {
+            unsigned int c = static_cast<unsigned char>(*s);
+            if (c < 0x80) {
+                ++s;
+            } else {
+                s += ImTextCharFromUtf8(&c, s, end);
+                if (c == 0) break;
+            }
+            if (c == '\n') {
+                x = p.x;
+                y += font->FontSize * scale;
+                continue;
+            }
+            if (c == '\r') continue;
+            const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+            if (!g) continue;
+            const auto index = static_cast<std::size_t>(g - font->Glyphs.Data);
+            if (index < rims.size() && rims[index].visible) {
+                const RimGlyph& r = rims[index];
+                dl->PrimReserve(6, 4);
+                dl->PrimRectUV(ImVec2(x + r.x0 * scale, y + r.y0 * scale),
+                               ImVec2(x + r.x1 * scale, y + r.y1 * scale), ImVec2(r.u0, r.v0),
+                               ImVec2(r.u1, r.v1), dark);
+            }
+            x += g->AdvanceX * scale;
+        }
+    }
+    dl->PopTextureID();
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file, int widthPx, int heightPx) {

@@ -14,11 +14,15 @@
 //   is always drawn at full size on top.
 // - draw() goes between Window::beginFrame() and Window::renderUi()/endFrame(): the overlay is
 //   queued on ImGui's background draw list, so game ImGui windows stay above the HUD.
+// - While a panel is shown (modalShown), all beneath it is drawn darker, as under a veil of 45%
+//   black: colours are darkened as they are drawn, which spares a pass over the whole window.
 // - draw() allocates nothing once its sort buffers have grown to the largest list seen.
 // - Items blend when color.a < 1 or their texture has clear texels; those are drawn last,
 //   farthest first, without writing depth.
 // - Labels: centred on their point when `centred`, else the point is the text's left end,
-//   vertically centred.
+//   vertically centred. Each group of labels (in the world, on the screen, on a shown panel)
+//   draws its rims (LabelRim) first, then its texts: two passes however many labels.
+#include "engine/render/LabelRim.h"
 #include "engine/render/MultisampleTarget.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/ResolutionBudget.h"
@@ -54,8 +58,10 @@ class Renderer {
     using TextureChains = std::vector<std::vector<TextureImage>>;
 
     // labelFont: Window::labelFont(); null uses ImGui's default font. textures: makeAllTextures()
-    // on its way from another thread.
-    explicit Renderer(ImFont* labelFont = nullptr, std::future<TextureChains> textures = {});
+    // on its way from another thread. labelRim: Window::labelRim(), kept by the caller while the
+    // Renderer lives; without it labels draw their rim as copies of their text.
+    explicit Renderer(ImFont* labelFont = nullptr, std::future<TextureChains> textures = {},
+                      const LabelRim* labelRim = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -94,7 +100,7 @@ class Renderer {
     void prepare();
     struct Program {
         unsigned id = 0;
-        int uViewProj = -1, uLight = -1, uCamera = -1, uTwoSided = -1, uTex = -1;
+        int uViewProj = -1, uLight = -1, uCamera = -1, uTwoSided = -1, uTex = -1, uDim = -1;
     };
     void buildPrograms();
     void useProgram(const Program& p, const glm::mat4& viewProj, glm::vec3 light, glm::vec3 camera);
@@ -109,7 +115,12 @@ class Renderer {
     void drawSorted(const std::vector<std::pair<float, std::uint32_t>>& items, std::size_t first);
     void pointInstances(std::size_t offsetBytes);
     void drawOverlay(const RenderList& list);
-    void drawLabel(ImDrawList* dl, ImFont* font, ImVec2 display, const LabelItem& label);
+    // Where a label's text goes and at what size; false when it is not drawn.
+    bool placeLabel(ImFont* font, ImVec2 display, const LabelItem& label);
+    // Rims, then texts, of the labels placed since the last call.
+    // dim: the share of their light left (less than 1 beneath a shown panel).
+    void drawPlacedLabels(ImDrawList* dl, ImFont* font, float dim);
+    void drawRims(ImDrawList* dl, ImFont* font, float dim);
 
     bool prepared_ = false;
     std::future<TextureChains> texturePixels_;
@@ -119,6 +130,7 @@ class Renderer {
     std::array<Program, 2> programs_{};  // opaque, blended
     const Program* current_ = nullptr;
     bool software_ = false;
+    float dim_ = 1.0f;  // this frame's: beneath a shown panel, everything drawn darker
     bool multisampling_ = true;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instanceVbo_ = 0;
     std::ptrdiff_t instanceCapacity_ = 0;
@@ -136,6 +148,13 @@ class Renderer {
     RenderStats stats_;
 
     ImFont* labelFont_ = nullptr;
+    const LabelRim* labelRim_ = nullptr;
+    unsigned rimTexture_ = 0;
+    struct PlacedLabel {
+        const LabelItem* label = nullptr;
+        float x = 0, y = 0, px = 0;  // top left, whole pixels; text height
+    };
+    std::vector<PlacedLabel> placed_;
     std::vector<std::uint64_t> opaque_;                     // sort keys (drawItems)
     std::vector<std::uint32_t> itemLooks_;                  // by item index
     std::vector<std::pair<float, std::uint32_t>> blended_;  // view depth, item index

@@ -83,6 +83,7 @@ UiFonts BuildUiFonts(const UiFontFiles& files, float uiSize, float labelSize) {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+    f.labelRim = BakeLabelRim(*f.label, pixels, w, h);
     return f;
 }
 

@@ -7,8 +7,11 @@
 // - A body font that cannot be read gives ImGui's built-in font for both, with one warning. A
 //   title font that cannot be read leaves labels in the body font; without the icon font the
 //   icons show the fallback mark. Each gives one warning.
+// - The label font's rim (LabelRim) is baked here too, off the main thread.
 // - Run it off the main thread only while no ImGui context exists: ImGui's allocator counts
 //   into the current one.
+#include "engine/render/LabelRim.h"
+
 #include <memory>
 #include <string>
 
@@ -32,6 +35,7 @@ struct UiFonts {
     ImFont* ui = nullptr;
     ImFont* label = nullptr;
     bool icons = false;  // the icon glyphs are in the label font
+    LabelRim labelRim;   // baked from the label font's glyphs
 };
 
 UiFonts BuildUiFonts(const UiFontFiles& files, float uiSize, float labelSize);

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -117,6 +118,7 @@ void Window::setupImGui(UiFonts fonts) {
     ImGui::StyleColorsDark();
     io.FontDefault = fonts.ui;
     labelFont_ = fonts.label;
+    labelRim_ = std::move(fonts.labelRim);
 
     imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     imguiGl_ = imguiSdl_ && ImGui_ImplOpenGL3_Init(kGlslVersion);

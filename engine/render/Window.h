@@ -17,6 +17,8 @@
 // - widthPx/heightPx are the drawable's size, read every frame and on every size change; the
 //   pointer mapping follows them.
 // - Anything made with GL (Renderer, textures) must be destroyed before the Window.
+#include "engine/render/LabelRim.h"
+
 #include <glm/glm.hpp>
 
 #include <chrono>
@@ -113,6 +115,7 @@ class Window {
     int widthPx() const { return input_.widthPx; }
     int heightPx() const { return input_.heightPx; }
     ImFont* labelFont() const { return labelFont_; }
+    const LabelRim& labelRim() const { return labelRim_; }  // of labelFont()
     SDL_Window* sdlWindow() const { return window_; }
 
   private:
@@ -138,6 +141,7 @@ class Window {
     std::chrono::steady_clock::duration cappedFrame_{};
     std::chrono::steady_clock::duration inactiveFrame_{};
     ImFont* labelFont_ = nullptr;
+    LabelRim labelRim_;
     WindowInput input_;
     std::chrono::steady_clock::time_point lastFrame_{};  // none before the first frame
 };

@@ -170,7 +170,8 @@ class WindowClient : public ::testing::Test {
         window.reset();
         options.throttleWhenInactive = false;  // Xvfb has no window manager to give focus
         window = std::make_unique<eng::Window>(options);
-        renderer = std::make_unique<eng::Renderer>(window->labelFont());
+        renderer = std::make_unique<eng::Renderer>(
+            window->labelFont(), std::future<eng::Renderer::TextureChains>{}, &window->labelRim());
     }
 
     void frame(const RenderList& list, const fs::path& shot = {}, bool gui = true) {
@@ -264,6 +265,44 @@ TEST_F(WindowClient, FactoryViewScreenshotShowsBeltsPizzasAndLabel) {
 }
 
 // A start screen of text alone comes before any 3D has been set up; the factory after it draws.
+// Beneath a shown panel the scene, the HUD and its text are drawn 45% darker; the panel itself
+// keeps its colours.
+TEST_F(WindowClient, AShownPanelDimsAllBeneathItButNotItself) {
+    fs::create_directories(dir);
+    buildFactory(list, 0.0f);
+    const glm::vec4 panel{0.2f, 0.5f, 0.9f, 1.0f};
+    list.rects.push_back({{0.25f, 0.35f}, {0.75f, 0.65f}, panel, true});
+    frame(list, dir / "plain.png");
+    list.modalShown = true;
+    frame(list, dir / "dimmed.png");
+    const Image plain = load(dir / "plain.png"), dimmed = load(dir / "dimmed.png");
+    ASSERT_TRUE(plain.px && dimmed.px);
+    ASSERT_EQ(plain.w, dimmed.w);
+    int outside = 0;
+    for (int y = 4; y < plain.h; y += 16) {
+        for (int x = 4; x < plain.w; x += 16) {
+            const float u = (x + 0.5f) / plain.w, v = 1.0f - (y + 0.5f) / plain.h;
+            const bool inPanel = u > 0.25f && u < 0.75f && v > 0.35f && v < 0.65f;
+            const bool nearEdge = std::abs(u - 0.25f) < 0.02f || std::abs(u - 0.75f) < 0.02f ||
+                                  std::abs(v - 0.35f) < 0.02f || std::abs(v - 0.65f) < 0.02f;
+            if (nearEdge) continue;
+            for (int c = 0; c < 3; ++c) {
+                const int got = dimmed.at(x, y)[c];
+                if (inPanel) {
+                    ASSERT_NEAR(got, panel[c] * 255.0f, 2.0f) << "panel at " << x << "," << y;
+                } else if (plain.at(x, y)[c] < 200) {
+                    ASSERT_NEAR(got, plain.at(x, y)[c] * 0.55f, 3.0f) << "at " << x << "," << y;
+                } else {  // highlights the window clips may show brighter, darkened
+                    ASSERT_GE(got, plain.at(x, y)[c] * 0.55f - 3.0f) << "at " << x << "," << y;
+                    ASSERT_LE(got, 160) << "at " << x << "," << y;
+                }
+            }
+            outside += inPanel ? 0 : 1;
+        }
+    }
+    EXPECT_GT(outside, 1000);
+}
+
 TEST_F(WindowClient, ATextOnlyFrameThenTheFactory) {
     fs::create_directories(dir);
     list.clearColor = {0.2f, 0.3f, 0.4f, 1.0f};
