@@ -54,6 +54,7 @@ Physics::Physics() {
     slots_.reserve(2048);
     order_.reserve(2048);
     swept_.reserve(2048);
+    lowZ_.reserve(2048);
     pairs_.reserve(1024);
     previous_.reserve(1024);
     openTriggers_.reserve(2048);
@@ -70,6 +71,7 @@ void Physics::Add(Collider& c) {
     } else {
         slot = static_cast<int>(slots_.size());
         slots_.emplace_back();
+        lowZ_.push_back(0.0f);
     }
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     e.collider = &c;
@@ -206,6 +208,7 @@ void Physics::refresh() {
             }
             e.bounds.min = lo;
             e.bounds.max = hi;
+            lowZ_[i] = lo.z;
         }
         // Only a moving body can pair with a box of no body: such a box, once settled, waits
         // in a grid (a broken one touches nothing anywhere).
@@ -225,7 +228,7 @@ void Physics::refresh() {
 // few shifts a box, the rest is merged instead.
 void Physics::sortOrder() {
     const std::size_t n = order_.size();
-    for (Place& p : order_) p.z = slots_[static_cast<std::size_t>(p.slot)].bounds.min.z;
+    for (Place& p : order_) p.z = lowZ_[static_cast<std::size_t>(p.slot)];
     std::size_t budget = 4 * n + 64;
     for (std::size_t i = 1; i < n; ++i) {
         if (!(order_[i - 1].z > order_[i].z)) continue;
@@ -317,39 +320,47 @@ void Physics::sweep() {
     work_ += work;
 }
 
-// Each moving body looks in the cells under it, but one that met nothing there and has not
-// changed since, while the grids stay as they are.
+// A moving body looks in the cells under it.
+__attribute__((always_inline)) inline void Physics::queryBody(Entry& e, int slot) {
+    const Bounds box = e.bounds;
+    const std::uint8_t flags = e.flags;
+    auto pairWithBinned = [this, &box, flags, slot](const StaticGrid::Item& s) {
+        if (((s.flags | flags) & kSphere) &&
+            !spheresTouch(s.bounds, s.flags & kSphere, box, flags & kSphere))
+            return;
+        pairs_.push_back(pairKey(s.slot, slot));
+    };
+    const std::size_t before = pairs_.size();
+    const bool one = staticTriggers_.query(box, pairWithBinned);
+    if (flags & kTrigger) staticSolids_.query(box, pairWithBinned);
+    e.alone = pairs_.size() == before;
+    ++queries_;
+    largeQueries_ += !one;
+}
+
+// Every moving body but one that met nothing there and has not changed since, while the grids
+// stay as they are.
 void Physics::queryGrids(bool regridded) {
-    std::size_t queries = 0, largeQueries = 0;
     const std::size_t n = slots_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = slots_[i];
         if (!(e.flags & kBody) || (e.alone && !regridded)) continue;
-        const Bounds box = e.bounds;
-        const std::uint8_t flags = e.flags;
-        const int slot = static_cast<int>(i);
-        auto pairWithBinned = [this, &box, flags, slot](const StaticGrid::Item& s) {
-            if (((s.flags | flags) & kSphere) &&
-                !spheresTouch(s.bounds, s.flags & kSphere, box, flags & kSphere))
-                return;
-            pairs_.push_back(pairKey(s.slot, slot));
-        };
-        const std::size_t before = pairs_.size();
-        const bool one = staticTriggers_.query(box, pairWithBinned);
-        if (flags & kTrigger) staticSolids_.query(box, pairWithBinned);
-        e.alone = pairs_.size() == before;
-        ++queries;
-        largeQueries += !one;
+        queryBody(e, static_cast<int>(i));
     }
+}
+
+void Physics::countQueries() {
     // Bodies larger than the grids were made for look in several cells: bin again, now and
     // then, for the bodies there are.
-    if (largeQueries >= 8 && largeQueries * 4 > queries && steps_ - lastRegrid_ >= kRegridEvery)
+    if (largeQueries_ >= 8 && largeQueries_ * 4 > queries_ && steps_ - lastRegrid_ >= kRegridEvery)
         regrid_ = true;
     // A query costs about as much as two tested boxes.
-    work_ += staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries;
+    work_ += staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries_;
+    queries_ = largeQueries_ = 0;
 }
 
 void Physics::Step(World& world) {
+    pairs_.clear();
     refresh();
     ++steps_;
     const bool regridded = regrid_;
@@ -383,10 +394,12 @@ void Physics::Step(World& world) {
     }
     // Kept in order every step: ray casts read it, and ties keep their order from step to step.
     sortOrder();
-    pairs_.clear();
     // Every pair has a trigger: with every trigger binned, the grids find them all.
     if (looseTriggers_ > 0) sweep();
-    if (binning_) queryGrids(regridded);
+    if (binning_) {
+        queryGrids(regridded);
+        countQueries();
+    }
     ++workSteps_;
     // A try already dearer than the way kept over its whole length ends at once: it would be
     // given up at its end anyway.

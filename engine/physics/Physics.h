@@ -53,6 +53,7 @@ class Physics {
     void mergeOrder();
     void sweep();
     void queryGrids(bool regridded);
+    void countQueries();
     // kStatic: binned in a grid, left out of the sweep.
     enum BoxFlags : std::uint8_t { kTrigger = 1, kBody = 2, kSphere = 4, kStatic = 8 };
     // Kept by slot and read in slot order: each step walks them once, reading the collider and
@@ -86,7 +87,9 @@ class Physics {
         int slot = -1;
         std::uint8_t flags = 0;
     };
+    void queryBody(Entry& e, int slot);
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
+    std::vector<float> lowZ_;   // by slot: the low z of its box, which the sort reads
     std::vector<int> freeSlots_;
     std::vector<Place> order_;
     // Sort scratch: a place with where it stood before, which breaks ties.
@@ -98,6 +101,7 @@ class Physics {
     std::vector<Ranked> kept_, moved_;
     std::vector<SweepBox> swept_;    // sweep scratch: the boxes left out of the grids, in order
     std::size_t looseTriggers_ = 0;  // triggers left out of the grids this step
+    std::size_t queries_ = 0, largeQueries_ = 0;
     std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in swept_
     std::vector<std::uint64_t> pairs_, previous_, entered_;
     // The binned boxes: triggers (any moving body may enter) and the rest (moving triggers only).
