@@ -175,12 +175,14 @@ void Physics::refresh() {
     Entry* const entries = slots_.data();
     const std::size_t n = slots_.size();
     constexpr std::size_t kAhead = 8;
+    // A scene that fits the caches gains nothing from it.
+    const bool ahead = n > 2048;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && entries[i + kAhead].collider) {
-            const Entry& ahead = entries[i + kAhead];
-            __builtin_prefetch(&ahead.collider->center);
-            __builtin_prefetch(&ahead.collider->radius);
-            __builtin_prefetch(ahead.transform);
+        if (ahead && i + kAhead < n && entries[i + kAhead].collider) {
+            const Entry& next = entries[i + kAhead];
+            __builtin_prefetch(&next.collider->center);
+            __builtin_prefetch(&next.collider->radius);
+            __builtin_prefetch(next.transform);
         }
         Entry& e = entries[i];
         if (!e.collider) continue;
@@ -279,10 +281,16 @@ void Physics::mergeOrder() {
 // from the rest: a box is tested only against open boxes it could pair with, so moving bodies
 // (most colliders) never test against each other.
 void Physics::sweep() {
-    swept_.clear();
+    // Kept at its largest size: filled in place, without a check of its capacity a box.
+    if (swept_.size() < order_.size()) swept_.resize(order_.size());
+    std::uint32_t count = 0;
     for (const Place& p : order_) {
         const Entry& e = slots_[static_cast<std::size_t>(p.slot)];
-        if (!(e.flags & kStatic)) swept_.push_back(SweepBox{e.bounds, p.slot, e.flags});
+        SweepBox& box = swept_[count];
+        box.bounds = e.bounds;
+        box.slot = p.slot;
+        box.flags = e.flags;
+        count += !(e.flags & kStatic);
     }
     openTriggers_.clear();
     openOthers_.clear();
@@ -307,7 +315,7 @@ void Physics::sweep() {
         }
         open.resize(kept);
     };
-    for (std::uint32_t i = 0; i < swept_.size(); ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const SweepBox& box = swept_[i];
         if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box);
         if (box.flags & kTrigger) {
