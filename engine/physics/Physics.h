@@ -9,6 +9,8 @@
 //   z (everything in this game moves along z; a box is tested only against open boxes it could
 //   pair with, so bodies never test against bodies). Binning is kept while it tests fewer
 //   boxes than sweeping them too (tried now and then); the pairs are the same either way.
+//   With every trigger binned there is no sweep, and a body that met nothing in the grids and
+//   has kept its box and flags is not asked again until they are rebuilt.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
 // - A collider's world box is kept from step to step and made again only after its transform
 //   (or one above it) or its centre, size or radius changed.
