@@ -10,23 +10,25 @@ namespace eng {
 
 namespace {
 
-// Inline: the step runs it for every collider, and a returned Bounds read back whole stalls on
-// its piecewise stores.
-inline void computeBounds(const Collider& c, const Transform& transform, Bounds& out) {
+// Inline, into values: the step runs it for every collider that moved, and a box written
+// piecewise and read back whole stalls.
+__attribute__((always_inline)) inline void computeBounds(const Collider& c,
+                                                         const Transform& transform, glm::vec3& lo,
+                                                         glm::vec3& hi) {
     const glm::vec3 p = transform.TransformPoint(c.center);
     const glm::vec3 scale = glm::abs(transform.lossyScale());
     const glm::vec3 half = c.isSphere()
                                ? glm::vec3(c.radius * std::max({scale.x, scale.y, scale.z}))
                                : 0.5f * c.size * scale;
-    out.min = p - half;
-    out.max = p + half;
+    lo = p - half;
+    hi = p + half;
 }
 
 }  // namespace
 
 Bounds Collider::worldBounds() const {
     Bounds b;
-    computeBounds(*this, transform(), b);
+    computeBounds(*this, transform(), b.min, b.max);
     return b;
 }
 
@@ -51,6 +53,8 @@ void Collider::OnDisable() {
 Physics::Physics() {
     slots_.reserve(2048);
     order_.reserve(2048);
+    swept_.reserve(2048);
+    lowZ_.reserve(2048);
     pairs_.reserve(1024);
     previous_.reserve(1024);
     openTriggers_.reserve(2048);
@@ -67,6 +71,7 @@ void Physics::Add(Collider& c) {
     } else {
         slot = static_cast<int>(slots_.size());
         slots_.emplace_back();
+        lowZ_.push_back(0.0f);
     }
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     e.collider = &c;
@@ -74,21 +79,20 @@ void Physics::Add(Collider& c) {
     e.id = c.handle();
     e.body = c.attachedToBody();
     c.physicsSlot_.value = slot;
-    order_.push_back(SweepBox{Bounds{}, slot, 0});
+    order_.push_back(Place{0.0f, slot});
     ++count_;
 }
 
 void Physics::Remove(Collider& c) {
     if (c.physicsSlot_.value < 0) return;
     const int slot = c.physicsSlot_.value;
-    slots_[static_cast<std::size_t>(slot)] = Entry{};
+    Entry& e = slots_[static_cast<std::size_t>(slot)];
+    if (e.flags & kStatic) regrid_ = true;
+    e = Entry{};
     freeSlots_.push_back(slot);
-    const auto box = std::find_if(order_.begin(), order_.end(),
-                                  [slot](const SweepBox& b) { return b.slot == slot; });
-    if (box != order_.end()) {
-        if (box->flags & kStatic) regrid_ = true;
-        order_.erase(box);
-    }
+    const auto place = std::find_if(order_.begin(), order_.end(),
+                                    [slot](const Place& p) { return p.slot == slot; });
+    if (place != order_.end()) order_.erase(place);
     // Forget its pairs now: the slot may be reused before the next step.
     std::erase_if(previous_, [slot](std::uint64_t k) {
         return int(k >> 32) == slot || int(k & 0xffffffffu) == slot;
@@ -162,16 +166,33 @@ void Physics::chooseBinning() {
     nextChoice_ = steps_ + kChooseEvery;
 }
 
-void Physics::Step(World& world) {
+// Walks the slots in order (the colliders and transforms were made in about that order, and
+// the next few are fetched ahead): each box is made again only where something it depends on
+// changed, and flagged for this step.
+void Physics::refresh() {
     bool regrid = regrid_;
-    for (SweepBox& box : order_) {
-        Entry& e = slots_[static_cast<std::size_t>(box.slot)];
+    std::size_t loose = 0;
+    Entry* const entries = slots_.data();
+    const std::size_t n = slots_.size();
+    constexpr std::size_t kAhead = 8;
+    // A scene that fits the caches gains nothing from it.
+    const bool ahead = n > 2048;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ahead && i + kAhead < n && entries[i + kAhead].collider) {
+            const Entry& next = entries[i + kAhead];
+            __builtin_prefetch(&next.collider->center);
+            __builtin_prefetch(&next.collider->radius);
+            __builtin_prefetch(next.transform);
+        }
+        Entry& e = entries[i];
+        if (!e.collider) continue;
         const Collider& c = *e.collider;
         auto flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
                                                (c.isSphere() ? kSphere : 0));
         const std::uint32_t moves = e.transform->moves();
-        if (e.known && e.moves == moves && e.center == c.center && e.size == c.size &&
-            e.radius == c.radius) {
+        const bool same = e.known && e.moves == moves && e.center == c.center && e.size == c.size &&
+                          e.radius == c.radius;
+        if (same) {
             e.still = static_cast<std::uint16_t>(e.still + (e.still < kSettle));
         } else {
             e.known = true;
@@ -180,30 +201,189 @@ void Physics::Step(World& world) {
             e.size = c.size;
             e.radius = c.radius;
             e.still = 0;
-            Bounds& b = box.bounds;
-            computeBounds(c, *e.transform, b);
+            glm::vec3 lo, hi;
+            computeBounds(c, *e.transform, lo, hi);
             // A broken transform must not break the sort for every other collider.
-            if (!std::isfinite(b.min.z + b.max.z + b.min.x + b.max.x + b.min.y + b.max.y))
-                b = Bounds{glm::vec3(kNowhere), glm::vec3(-kNowhere)};
+            if (!std::isfinite(lo.z + hi.z + lo.x + hi.x + lo.y + hi.y)) {
+                lo = glm::vec3(kNowhere);
+                hi = glm::vec3(-kNowhere);
+            }
+            e.bounds.min = lo;
+            e.bounds.max = hi;
+            lowZ_[i] = lo.z;
         }
         // Only a moving body can pair with a box of no body: such a box, once settled, waits
         // in a grid (a broken one touches nothing anywhere).
-        if (binning_ && !e.body && e.still >= kSettle && box.bounds.min.x <= box.bounds.max.x)
+        if (binning_ && !e.body && e.still >= kSettle && e.bounds.min.x <= e.bounds.max.x)
             flags |= kStatic;
-        regrid |= (flags != box.flags) & (((flags | box.flags) & kStatic) != 0);
-        box.flags = flags;
+        regrid |= (flags != e.flags) & (((flags | e.flags) & kStatic) != 0);
+        e.alone = e.alone & same & (flags == e.flags) & binning_;
+        e.flags = flags;
+        loose += (flags & (kTrigger | kStatic)) == kTrigger;
     }
+    regrid_ = regrid;
+    looseTriggers_ = loose;
+}
+
+// Any stable sort gives the same order. Nearly sorted from the last step, insertion sort is
+// close to linear, unless boxes jumped far (an item put back at the start of its belt): past a
+// few shifts a box, the rest is merged instead.
+void Physics::sortOrder() {
+    const std::size_t n = order_.size();
+    for (Place& p : order_) p.z = lowZ_[static_cast<std::size_t>(p.slot)];
+    std::size_t budget = 4 * n + 64;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!(order_[i - 1].z > order_[i].z)) continue;
+        const Place v = order_[i];
+        std::size_t j = i;
+        while (j > 0 && order_[j - 1].z > v.z) {
+            order_[j] = order_[j - 1];
+            --j;
+        }
+        order_[j] = v;
+        if (i - j > budget) {
+            mergeOrder();
+            return;
+        }
+        budget -= i - j;
+    }
+}
+
+// Keeps the longest easy run in order, sorts the boxes out of it and merges the two, ties
+// going by the place before.
+void Physics::mergeOrder() {
+    kept_.clear();
+    moved_.clear();
+    const std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Place& p = order_[i];
+        const Ranked r{p.z, p.slot, static_cast<std::uint32_t>(i)};
+        const bool beforeNext = i + 1 < n && p.z > order_[i + 1].z;
+        if (beforeNext || (!kept_.empty() && p.z < kept_.back().z)) {
+            moved_.push_back(r);
+        } else {
+            kept_.push_back(r);
+        }
+    }
+    auto less = [](const Ranked& a, const Ranked& b) {
+        return a.z < b.z || (a.z == b.z && a.at < b.at);
+    };
+    std::sort(moved_.begin(), moved_.end(), less);
+    std::size_t a = 0, b = 0, out = 0;
+    while (a < kept_.size() || b < moved_.size()) {
+        const bool fromKept = b == moved_.size() || (a < kept_.size() && less(kept_[a], moved_[b]));
+        const Ranked& r = fromKept ? kept_[a++] : moved_[b++];
+        order_[out++] = Place{r.z, r.slot};
+    }
+}
+
+// Sweeps the boxes left out of the grids along z, keeping those still open, triggers apart
+// from the rest: a box is tested only against open boxes it could pair with, so moving bodies
+// (most colliders) never test against each other.
+void Physics::sweep() {
+    // Kept at its largest size: filled in place, without a check of its capacity a box.
+    if (swept_.size() < order_.size()) swept_.resize(order_.size());
+    std::uint32_t count = 0;
+    for (const Place& p : order_) {
+        const Entry& e = slots_[static_cast<std::size_t>(p.slot)];
+        SweepBox& box = swept_[count];
+        box.bounds = e.bounds;
+        box.slot = p.slot;
+        box.flags = e.flags;
+        count += !(e.flags & kStatic);
+    }
+    openTriggers_.clear();
+    openOthers_.clear();
+    // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
+    std::size_t work = 0;
+    auto pairWithOpen = [this, &work](std::vector<std::uint32_t>& open, const SweepBox& box) {
+        std::size_t kept = 0;
+        const std::size_t n = open.size();
+        work += n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t other = open[i];
+            const SweepBox& o = swept_[other];
+            if (o.bounds.max.z < box.bounds.min.z) continue;
+            open[kept++] = other;
+            const bool moving = ((o.flags | box.flags) & kBody) != 0;
+            if (!(moving & overlapping(o.bounds, box.bounds))) continue;
+            // Spheres are rare: the boxes' test above stays branch-free for the rest.
+            if (((o.flags | box.flags) & kSphere) &&
+                !spheresTouch(o.bounds, o.flags & kSphere, box.bounds, box.flags & kSphere))
+                continue;
+            pairs_.push_back(pairKey(o.slot, box.slot));
+        }
+        open.resize(kept);
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const SweepBox& box = swept_[i];
+        if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box);
+        if (box.flags & kTrigger) {
+            if (!openOthers_.empty()) pairWithOpen(openOthers_, box);
+            openTriggers_.push_back(i);
+        } else {
+            openOthers_.push_back(i);
+        }
+    }
+    work_ += work;
+}
+
+// A moving body looks in the cells under it.
+__attribute__((always_inline)) inline void Physics::queryBody(Entry& e, int slot) {
+    const Bounds box = e.bounds;
+    const std::uint8_t flags = e.flags;
+    auto pairWithBinned = [this, &box, flags, slot](const StaticGrid::Item& s) {
+        if (((s.flags | flags) & kSphere) &&
+            !spheresTouch(s.bounds, s.flags & kSphere, box, flags & kSphere))
+            return;
+        pairs_.push_back(pairKey(s.slot, slot));
+    };
+    const std::size_t before = pairs_.size();
+    const bool one = staticTriggers_.query(box, pairWithBinned);
+    if (flags & kTrigger) staticSolids_.query(box, pairWithBinned);
+    e.alone = pairs_.size() == before;
+    ++queries_;
+    largeQueries_ += !one;
+}
+
+// Every moving body but one that met nothing there and has not changed since, while the grids
+// stay as they are.
+void Physics::queryGrids(bool regridded) {
+    const std::size_t n = slots_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entry& e = slots_[i];
+        if (!(e.flags & kBody) || (e.alone && !regridded)) continue;
+        queryBody(e, static_cast<int>(i));
+    }
+}
+
+void Physics::countQueries() {
+    // Bodies larger than the grids were made for look in several cells: bin again, now and
+    // then, for the bodies there are.
+    if (largeQueries_ >= 8 && largeQueries_ * 4 > queries_ && steps_ - lastRegrid_ >= kRegridEvery)
+        regrid_ = true;
+    // A query costs about as much as two tested boxes.
+    work_ += staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries_;
+    queries_ = largeQueries_ = 0;
+}
+
+void Physics::Step(World& world) {
+    pairs_.clear();
+    refresh();
     ++steps_;
-    if (regrid) {
+    const bool regridded = regrid_;
+    if (regridded) {
         binTriggers_.clear();
         binSolids_.clear();
         bodySides_.clear();
-        for (const SweepBox& box : order_) {
-            const Bounds& b = box.bounds;
-            if (box.flags & kStatic) {
-                (box.flags & kTrigger ? binTriggers_ : binSolids_)
-                    .push_back(StaticGrid::Item{b, box.slot, box.flags});
-            } else if ((box.flags & kBody) && b.min.x <= b.max.x) {
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            const Entry& e = slots_[i];
+            if (!e.collider) continue;
+            const Bounds& b = e.bounds;
+            if (e.flags & kStatic) {
+                (e.flags & kTrigger ? binTriggers_ : binSolids_)
+                    .push_back(StaticGrid::Item{b, static_cast<int>(i), e.flags});
+            } else if ((e.flags & kBody) && b.min.x <= b.max.x) {
                 bodySides_.push_back(0.5f * std::max(b.max.x - b.min.x, b.max.z - b.min.z));
             }
         }
@@ -220,75 +400,19 @@ void Physics::Step(World& world) {
         regrid_ = false;
         lastRegrid_ = steps_;
     }
-    // Nearly sorted from the last step: insertion sort is close to linear here.
-    for (std::size_t i = 1; i < order_.size(); ++i) {
-        if (!(order_[i - 1].bounds.min.z > order_[i].bounds.min.z)) continue;
-        const SweepBox v = order_[i];
-        std::size_t j = i;
-        while (j > 0 && order_[j - 1].bounds.min.z > v.bounds.min.z) {
-            order_[j] = order_[j - 1];
-            --j;
-        }
-        order_[j] = v;
+    // Kept in order every step: ray casts read it, and ties keep their order from step to step.
+    sortOrder();
+    // Every pair has a trigger: with every trigger binned, the grids find them all.
+    if (looseTriggers_ > 0) sweep();
+    if (binning_) {
+        queryGrids(regridded);
+        countQueries();
     }
-    // Sweep along z keeping the boxes still open, triggers apart from the rest: a box is
-    // tested only against open boxes it could pair with, so moving bodies (most colliders)
-    // never test against each other.
-    pairs_.clear();
-    openTriggers_.clear();
-    openOthers_.clear();
-    // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
-    std::size_t work = 0;
-    auto pairWithOpen = [this, &work](std::vector<std::uint32_t>& open, const SweepBox& box) {
-        std::size_t kept = 0;
-        const std::size_t n = open.size();
-        work += n;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t other = open[i];
-            const SweepBox& o = order_[other];
-            if (o.bounds.max.z < box.bounds.min.z) continue;
-            open[kept++] = other;
-            const bool moving = ((o.flags | box.flags) & kBody) != 0;
-            if (!(moving & overlapping(o.bounds, box.bounds))) continue;
-            // Spheres are rare: the boxes' test above stays branch-free for the rest.
-            if (((o.flags | box.flags) & kSphere) &&
-                !spheresTouch(o.bounds, o.flags & kSphere, box.bounds, box.flags & kSphere))
-                continue;
-            pairs_.push_back(pairKey(o.slot, box.slot));
-        }
-        open.resize(kept);
-    };
-    std::size_t queries = 0, largeQueries = 0;
-    for (std::uint32_t i = 0; i < order_.size(); ++i) {
-        const SweepBox& box = order_[i];
-        if (box.flags & kStatic) continue;
-        if ((box.flags & kBody) && binning_) {
-            auto pairWithBinned = [this, &box](const StaticGrid::Item& s) {
-                if (((s.flags | box.flags) & kSphere) &&
-                    !spheresTouch(s.bounds, s.flags & kSphere, box.bounds, box.flags & kSphere))
-                    return;
-                pairs_.push_back(pairKey(s.slot, box.slot));
-            };
-            const bool one = staticTriggers_.query(box.bounds, pairWithBinned);
-            if (box.flags & kTrigger) staticSolids_.query(box.bounds, pairWithBinned);
-            ++queries;
-            largeQueries += !one;
-        }
-        if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box);
-        if (box.flags & kTrigger) {
-            if (!openOthers_.empty()) pairWithOpen(openOthers_, box);
-            openTriggers_.push_back(i);
-        } else {
-            openOthers_.push_back(i);
-        }
-    }
-    // Bodies larger than the grids were made for look in several cells: bin again, now and
-    // then, for the bodies there are.
-    if (largeQueries >= 8 && largeQueries * 4 > queries && steps_ - lastRegrid_ >= kRegridEvery)
-        regrid_ = true;
-    // A query costs about as much as two tested boxes.
-    work_ += work + staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries;
     ++workSteps_;
+    // A try already dearer than the way kept over its whole length ends at once: it would be
+    // given up at its end anyway.
+    if (probing_ && static_cast<double>(work_) >= 0.9 * keptWork_ * static_cast<double>(kTrySteps))
+        nextChoice_ = steps_;
     if (steps_ >= nextChoice_) chooseBinning();
     std::sort(pairs_.begin(), pairs_.end());
     entered_.clear();
@@ -323,8 +447,8 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
                                            float maxDistance) const {
     const glm::vec3 d = glm::normalize(direction);
     std::optional<RaycastHit> best;
-    for (const SweepBox& box : order_) {
-        const Entry& e = slots_[static_cast<std::size_t>(box.slot)];
+    for (const Place& place : order_) {
+        const Entry& e = slots_[static_cast<std::size_t>(place.slot)];
         const Bounds b = e.collider->worldBounds();
         if (e.collider->isSphere()) {
             const glm::vec3 c = 0.5f * (b.min + b.max);

@@ -9,6 +9,8 @@
 //   z (everything in this game moves along z; a box is tested only against open boxes it could
 //   pair with, so bodies never test against bodies). Binning is kept while it tests fewer
 //   boxes than sweeping them too (tried now and then); the pairs are the same either way.
+//   With every trigger binned there is no sweep, and a body that met nothing in the grids and
+//   has kept its box and flags is not asked again until they are rebuilt.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
 // - A collider's world box is kept from step to step and made again only after its transform
 //   (or one above it) or its centre, size or radius changed.
@@ -48,6 +50,16 @@ class Physics {
 
   private:
     void chooseBinning();
+    void refresh();
+    void sortOrder();
+    void mergeOrder();
+    void sweep();
+    void queryGrids(bool regridded);
+    void countQueries();
+    // kStatic: binned in a grid, left out of the sweep.
+    enum BoxFlags : std::uint8_t { kTrigger = 1, kBody = 2, kSphere = 4, kStatic = 8 };
+    // Kept by slot and read in slot order: each step walks them once, reading the collider and
+    // its transform only to see whether the box must be made again.
     struct Entry {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;  // the collider's (one hop less every step)
@@ -59,19 +71,40 @@ class Physics {
         std::uint16_t still = 0;  // steps its box has stayed the same, up to kSettle
         bool known = false;
         bool body = false;
+        std::uint8_t flags = 0;  // BoxFlags of the last step
+        // A body that met nothing in the grids and has kept its box and flags since: while the
+        // grids stay as they are it meets nothing there again (parked items are such bodies).
+        bool alone = false;
+        Bounds bounds;
     };
-    // kStatic: binned in a grid, left out of the sweep.
-    enum BoxFlags : std::uint8_t { kTrigger = 1, kBody = 2, kSphere = 4, kStatic = 8 };
+    // The sweep's order: every live collider by the low z of its box, ties in their order of
+    // the step before (so ray casts meet equal hits in the same order).
+    struct Place {
+        float z = 0.0f;
+        int slot = -1;
+    };
     // What the sweep reads of a collider, kept together and in sweep order.
     struct SweepBox {
         Bounds bounds;
         int slot = -1;
         std::uint8_t flags = 0;
     };
+    void queryBody(Entry& e, int slot);
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
+    std::vector<float> lowZ_;   // by slot: the low z of its box, which the sort reads
     std::vector<int> freeSlots_;
-    std::vector<SweepBox> order_;  // every live collider, sorted by bounds.min.z
-    std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in order_
+    std::vector<Place> order_;
+    // Sort scratch: a place with where it stood before, which breaks ties.
+    struct Ranked {
+        float z = 0.0f;
+        int slot = -1;
+        std::uint32_t at = 0;
+    };
+    std::vector<Ranked> kept_, moved_;
+    std::vector<SweepBox> swept_;    // sweep scratch: the boxes left out of the grids, in order
+    std::size_t looseTriggers_ = 0;  // triggers left out of the grids this step
+    std::size_t queries_ = 0, largeQueries_ = 0;
+    std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in swept_
     std::vector<std::uint64_t> pairs_, previous_, entered_;
     // The binned boxes: triggers (any moving body may enter) and the rest (moving triggers only).
     StaticGrid staticTriggers_, staticSolids_;

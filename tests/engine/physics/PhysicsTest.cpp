@@ -375,27 +375,22 @@ bool boundsTouch(const eng::Collider& a, const eng::Collider& b) {
                         : toBox(centre(y), x) <= radius(y) * radius(y);
 }
 
-}  // namespace
-
-// Settled boxes of no body wait in grids while the rest are swept: over a crowded random
-// layout (wide, small, round, moving now and then, disabled, given a body, broken) each step's
-// entries are exactly the new overlaps an all-pairs test finds, each pair once.
-TEST_F(PhysicsTest, EntriesMatchEveryPairTestedAgainstEveryOther) {
-    std::vector<std::pair<const eng::Collider*, const eng::Collider*>> log;
-    std::uint32_t seed = 12345;
-    auto random = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+// Colliders of a random layout, and the check of each step's entries against an all-pairs
+// test: exactly the new overlaps, each pair once, on both sides.
+class AllPairs {
+  public:
     struct Thing {
         eng::GameObject* object;
         eng::Collider* collider;
         float speed;
     };
-    std::vector<Thing> things;
-    auto add = [&](bool trigger, bool body, bool sphere, glm::vec3 at, glm::vec3 size,
-                   float speed) {
-        eng::GameObject& go = world.CreateObject("Thing");
+    explicit AllPairs(eng::World& world) : world_(world) {}
+    float random(float lo, float hi) {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed_ >> 8) / 16777216.0f;
+    }
+    void add(bool trigger, bool body, bool sphere, glm::vec3 at, glm::vec3 size, float speed) {
+        eng::GameObject& go = world_.CreateObject("Thing");
         go.SetActive(false);
         go.transform().setLocalPosition(at);
         eng::Collider& c = sphere
@@ -406,44 +401,24 @@ TEST_F(PhysicsTest, EntriesMatchEveryPairTestedAgainstEveryOther) {
         c.isTrigger = trigger;
         if (body) go.AddComponent<eng::Rigidbody>();
         auto& p = go.AddComponent<PairLog>();
-        p.log = &log;
+        p.log = &log_;
         p.self = &c;
         go.SetActive(true);
         things.push_back({&go, &c, speed});
-    };
-    for (int i = 0; i < 120; ++i) {  // still boxes: triggers and solids, some round, a few wide
-        const bool wide = i % 29 == 0;
-        const glm::vec3 size = wide ? glm::vec3(random(1, 4), 3.0f, 150.0f)
-                                    : glm::vec3(random(0.5f, 8), random(1, 4), random(0.5f, 8));
-        add(i % 3 != 0, false, i % 7 == 0, {random(0, 100), random(-1, 1), random(-100, 0)}, size,
-            0.0f);
     }
-    for (int i = 0; i < 80; ++i) {  // bodies moving along -z, some of them triggers
-        add(i % 5 == 0, true, i % 11 == 0, {random(0, 100), random(-1, 1), random(-100, 0)},
-            glm::vec3(random(0.5f, 5), random(1, 3), random(0.5f, 5)), random(0.1f, 2.0f));
-    }
-    std::vector<std::pair<const eng::Collider*, const eng::Collider*>> before;
-    int entries = 0;
-    // Long enough for the physics to try sweeping the settled boxes too, and to choose.
-    for (int step = 0; step < 1100; ++step) {
+    // Moves the bodies with a speed along -z, back to 0 past -100.
+    void move() {
         for (Thing& t : things) {
             if (t.speed == 0.0f) continue;
             glm::vec3 p = t.object->transform().localPosition();
             p.z = p.z < -100.0f ? 0.0f : p.z - t.speed;
             t.object->transform().setLocalPosition(p);
         }
-        if (step % 90 == 80) {  // settled boxes moved, resized, hidden, shown again
-            for (int k = 1; k < 120; k += 13)
-                setLocalAxis(things[k].object->transform(), 0, random(0, 100));
-            things[5].collider->size.z += 3.0f;
-        }
-        if (step == 150) things[10].object->SetActive(false);
-        if (step == 170) things[10].object->SetActive(true);
-        if (step == 200) things[2].object->AddComponent<eng::Rigidbody>();
-        if (step == 250)
-            setLocalAxis(things[4].object->transform(), 2, std::numeric_limits<float>::quiet_NaN());
-        log.clear();
-        world.Frame(eng::Time::kFixedDeltaTime);
+    }
+    // One fixed step, checked; returns false (and fails) on a mismatch.
+    bool step(int number) {
+        log_.clear();
+        world_.Frame(eng::Time::kFixedDeltaTime);
         std::vector<std::pair<const eng::Collider*, const eng::Collider*>> now;
         std::vector<bool> body(things.size());
         for (std::size_t i = 0; i < things.size(); ++i)
@@ -460,15 +435,101 @@ TEST_F(PhysicsTest, EntriesMatchEveryPairTestedAgainstEveryOther) {
         }
         std::sort(now.begin(), now.end());
         std::vector<std::pair<const eng::Collider*, const eng::Collider*>> expected;
-        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+        std::set_difference(now.begin(), now.end(), before_.begin(), before_.end(),
                             std::back_inserter(expected));
         const std::size_t pairs = expected.size();
         for (std::size_t k = 0; k < pairs; ++k) expected.push_back(expected[k]);  // both sides
         std::sort(expected.begin(), expected.end());
-        std::sort(log.begin(), log.end());
-        ASSERT_EQ(log, expected) << "step " << step;
-        entries += static_cast<int>(log.size());
-        before = std::move(now);
+        std::sort(log_.begin(), log_.end());
+        EXPECT_EQ(log_, expected) << "step " << number;
+        entries += static_cast<int>(log_.size());
+        before_ = std::move(now);
+        return log_ == expected;
     }
-    EXPECT_GT(entries, 500);  // the layout is crowded enough to test something
+    std::vector<Thing> things;
+    int entries = 0;
+
+  private:
+    eng::World& world_;
+    std::uint32_t seed_ = 12345;
+    std::vector<std::pair<const eng::Collider*, const eng::Collider*>> log_, before_;
+};
+
+}  // namespace
+
+// Settled boxes of no body wait in grids while the rest are swept: over a crowded random
+// layout (wide, small, round, moving now and then, disabled, given a body, broken) each step's
+// entries are exactly the new overlaps an all-pairs test finds, each pair once.
+TEST_F(PhysicsTest, EntriesMatchEveryPairTestedAgainstEveryOther) {
+    AllPairs all(world);
+    auto& things = all.things;
+    for (int i = 0; i < 120; ++i) {  // still boxes: triggers and solids, some round, a few wide
+        const bool wide = i % 29 == 0;
+        const glm::vec3 size =
+            wide ? glm::vec3(all.random(1, 4), 3.0f, 150.0f)
+                 : glm::vec3(all.random(0.5f, 8), all.random(1, 4), all.random(0.5f, 8));
+        all.add(i % 3 != 0, false, i % 7 == 0,
+                {all.random(0, 100), all.random(-1, 1), all.random(-100, 0)}, size, 0.0f);
+    }
+    for (int i = 0; i < 80; ++i) {  // bodies moving along -z, some of them triggers
+        all.add(i % 5 == 0, true, i % 11 == 0,
+                {all.random(0, 100), all.random(-1, 1), all.random(-100, 0)},
+                glm::vec3(all.random(0.5f, 5), all.random(1, 3), all.random(0.5f, 5)),
+                all.random(0.1f, 2.0f));
+    }
+    // Long enough for the physics to try sweeping the settled boxes too, and to choose.
+    for (int step = 0; step < 1100; ++step) {
+        all.move();
+        if (step % 90 == 80) {  // settled boxes moved, resized, hidden, shown again
+            for (int k = 1; k < 120; k += 13)
+                setLocalAxis(things[k].object->transform(), 0, all.random(0, 100));
+            things[5].collider->size.z += 3.0f;
+        }
+        if (step == 150) things[10].object->SetActive(false);
+        if (step == 170) things[10].object->SetActive(true);
+        if (step == 200) things[2].object->AddComponent<eng::Rigidbody>();
+        if (step == 250)
+            setLocalAxis(things[4].object->transform(), 2, std::numeric_limits<float>::quiet_NaN());
+        ASSERT_TRUE(all.step(step));
+    }
+    EXPECT_GT(all.entries, 500);  // the layout is crowded enough to test something
+}
+
+// Bodies that stand still are left out of the grids' queries while nothing changes: triggers
+// that settle over them, are moved onto them, become triggers or grow still meet them; and
+// many bodies jumping back to the start at once keep the sweep's order.
+TEST_F(PhysicsTest, StillBodiesAndFarJumpsMeetEveryPair) {
+    AllPairs all(world);
+    auto& things = all.things;
+    for (int i = 0; i < 60; ++i) {  // settled boxes, a third of them solids
+        all.add(i % 3 != 0, false, i % 9 == 0, {all.random(0, 60), 0.0f, all.random(-100, 0)},
+                glm::vec3(all.random(1, 6), 2.0f, all.random(1, 6)), 0.0f);
+    }
+    for (int i = 0; i < 120; ++i) {  // bodies, half of them parked, a few triggers
+        all.add(i % 10 == 0, true, i % 13 == 0, {all.random(0, 60), 0.0f, all.random(-100, 0)},
+                glm::vec3(all.random(0.5f, 4), 1.0f, all.random(0.5f, 4)),
+                i % 2 == 0 ? 0.0f : all.random(0.5f, 3.0f));
+    }
+    for (int step = 0; step < 700; ++step) {
+        all.move();
+        if (step % 70 == 69) {  // a settled box moved, one grown, one made a trigger or not
+            setLocalAxis(things[static_cast<std::size_t>(step % 60)].object->transform(), 0,
+                         all.random(0, 60));
+            things[static_cast<std::size_t>((step + 7) % 60)].collider->size.x += 2.0f;
+            eng::Collider& flip = *things[static_cast<std::size_t>((step + 11) % 60)].collider;
+            flip.isTrigger = !flip.isTrigger;
+        }
+        if (step % 100 == 50) {  // a third of the bodies put back at the start at once
+            for (std::size_t k = 60; k < things.size(); k += 3)
+                setLocalAxis(things[k].object->transform(), 2, 0.0f);
+        }
+        if (step == 300) {  // parked bodies moved onto settled triggers, then parked again
+            for (std::size_t k = 60; k < things.size(); k += 4)
+                if (things[k].speed == 0.0f)
+                    things[k].object->transform().setLocalPosition(
+                        things[(k - 60) % 60].object->transform().localPosition());
+        }
+        ASSERT_TRUE(all.step(step));
+    }
+    EXPECT_GT(all.entries, 300);
 }
