@@ -12,6 +12,8 @@ AdMediationSdk::AdMediationSdk(AdsConfig config, Secrets& secrets, bool autoClos
     units_.reserve(4);
     pending_.reserve(16);
     due_.reserve(16);
+    for (std::string& e : recent_) e.reserve(64);
+    delivering_.reserve(64);
 }
 
 double AdMediationSdk::now() const {
@@ -156,10 +158,11 @@ AdInfo AdMediationSdk::infoFor(const Unit& u) const {
     return info;
 }
 
-void AdMediationSdk::note(std::string event) {
+void AdMediationSdk::note(std::string_view event) {
     if (verbose_) eng::Log::info("Ad SDK: {}", secrets_.redact(event));
-    recent_.push_back(std::move(event));
-    if (recent_.size() > kRecentEvents) recent_.pop_front();
+    recent_[recentNext_].assign(event);
+    recentNext_ = (recentNext_ + 1) % kRecentEvents;
+    recentCount_ = std::min(recentCount_ + 1, kRecentEvents);
 }
 
 void AdMediationSdk::deliver(const Pending& p) {
@@ -171,7 +174,8 @@ void AdMediationSdk::deliver(const Pending& p) {
         return;
     }
     Unit& u = units_[p.unit];
-    const std::string id = u.id;  // a handler may add units
+    delivering_.assign(u.id);  // a handler may add units, moving u
+    const std::string& id = delivering_;
     switch (p.kind) {
         case Kind::Loaded:
             u.state = State::Loaded;

@@ -8,8 +8,9 @@
 // - Every event is delivered from Pump, which the SDK's scene object calls each frame: on the
 //   main thread, never from inside the call that caused it.
 // - One handler per event; a handler bound to a destroyed component does nothing.
-#include <deque>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Callback.h"
@@ -92,7 +93,11 @@ class AdMediationSdk {
     int loadRequests() const { return loadRequests_; }
     int showRequests() const { return showRequests_; }
     const std::string& lastPlacement() const { return lastPlacement_; }
-    const std::deque<std::string>& recentEvents() const { return recent_; }
+    // The last kRecentEvents events, oldest first.
+    std::size_t recentEventCount() const { return recentCount_; }
+    const std::string& recentEvent(std::size_t i) const {
+        return recent_[(recentNext_ + kRecentEvents - recentCount_ + i) % kRecentEvents];
+    }
 
   private:
     enum class Kind { Initialized, Loaded, LoadFailed, Displayed, DisplayFailed, Close, Hidden };
@@ -117,7 +122,7 @@ class AdMediationSdk {
     void deliver(const Pending& p);
     AdInfo infoFor(const Unit& u) const;
     bool draw(double share);
-    void note(std::string event);
+    void note(std::string_view event);
     double now() const;
 
     AdsConfig config_;
@@ -134,7 +139,10 @@ class AdMediationSdk {
     unsigned rng_ = 0x5eed5u;
     int loadRequests_ = 0, showRequests_ = 0;
     std::string lastPlacement_;
-    std::deque<std::string> recent_;
+    // A ring whose strings keep their storage: a no-fill retry loop allocates nothing.
+    std::array<std::string, kRecentEvents> recent_;
+    std::size_t recentNext_ = 0, recentCount_ = 0;
+    std::string delivering_;  // the id of the unit an event is delivered to
     ImpressionListener* impressions_ = nullptr;
 };
 

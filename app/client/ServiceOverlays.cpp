@@ -87,7 +87,8 @@ void ServiceOverlays::drawDebugger(sdk::Sdks& sdks) {
         ImGui::Text("Loads asked: %d   Shows asked: %d", ads.loadRequests(), ads.showRequests());
         ImGui::Separator();
         ImGui::TextUnformatted("Last events:");
-        for (const std::string& e : ads.recentEvents()) ImGui::BulletText("%s", e.c_str());
+        for (std::size_t i = 0; i < ads.recentEventCount(); ++i)
+            ImGui::BulletText("%s", ads.recentEvent(i).c_str());
     }
     ImGui::End();
     if (!open) ads.HideMediationDebugger();

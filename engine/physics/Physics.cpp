@@ -72,6 +72,9 @@ void Physics::Add(Collider& c) {
         slot = static_cast<int>(slots_.size());
         slots_.emplace_back();
         lowZ_.push_back(0.0f);
+        // Switching a collider off and on in play then never allocates.
+        freeSlots_.reserve(slots_.capacity());
+        order_.reserve(slots_.capacity());
     }
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     e.collider = &c;

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/World.h"
+#include "support/AllocationCounter.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,25 @@ TEST_F(PhysicsTest, DisablingAndReenablingEntersAgain) {
     trigger.collider->setEnabled(true);
     frames(2);
     EXPECT_EQ(trigger.probe->triggers, 2);
+}
+
+// A station switches its trigger off and on as pizzas pass: in steady play that allocates nothing,
+// the first time included. (No probes: their journal allocates.)
+TEST_F(PhysicsTest, SwitchingAColliderOffAndOnAllocatesNothing) {
+    auto& trigger = world.CreateObject("Trigger").AddComponent<eng::Collider>();
+    trigger.isTrigger = true;
+    eng::GameObject& body = world.CreateObject("Body");
+    body.AddComponent<eng::Collider>();
+    body.AddComponent<eng::Rigidbody>();
+    frames(4);
+    testsupport::AllocationCounter::start();
+    for (int i = 0; i < 5; ++i) {
+        trigger.setEnabled(false);
+        frames(2);
+        trigger.setEnabled(true);
+        frames(2);
+    }
+    EXPECT_EQ(testsupport::AllocationCounter::stop(), 0);
 }
 
 TEST_F(PhysicsTest, HiddenBodyMovedAwayAndBackEntersAgain) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/services/ServicesFixture.h"
+#include "support/AllocationCounter.h"
 #include "support/Probe.h"
 
 namespace {
@@ -196,6 +197,23 @@ TEST_F(RewardedAdManagerTest, FailedLoadsRetryWithDoublingWaitsAndResetOnSuccess
     sdks().ads.SetMode(sdk::AdsMode::Off);
     EXPECT_FALSE(MornvaleSDKManager::_instance->IsRewardedAvailable());
     EXPECT_EQ(analytics("ad").back()["placement"], "No Fill");
+}
+
+// A player offline for hours: the retries go on and on and must not allocate each time.
+TEST_F(RewardedAdManagerTest, RetriesWithNoFillAllocateNothing) {
+    settings.ads.mode = sdk::AdsMode::Off;
+    settings.ads.loadLatency = 0.0;
+    start();
+    steps(seconds(2.0 + 4.0 + 8.0 + 1.0));  // the first failures, and the analytics' repeat count
+    const int before = sdks().ads.loadRequests();
+    testsupport::AllocationCounter::start();
+    steps(seconds(16.0 + 32.0 + 64.0 * 10));
+    const auto allocations = testsupport::AllocationCounter::stop();
+    EXPECT_GE(sdks().ads.loadRequests() - before, 10);
+    EXPECT_EQ(allocations, 0);
+    ASSERT_EQ(sdks().ads.recentEventCount(), sdk::AdMediationSdk::kRecentEvents);
+    EXPECT_EQ(sdks().ads.recentEvent(sdk::AdMediationSdk::kRecentEvents - 1),
+              "load failed: No Fill");
 }
 
 TEST_F(RewardedAdManagerTest, RevenueGoesToAnalyticsAndToAttributionWithAToken) {
