@@ -128,8 +128,7 @@ class WebClient {
     GameSession& session() { return session_; }
     // Where the last drawn frame put what the player reads and presses (ScreenRects.h).
     std::string screenRects() {
-        return ScreenRects(session_.world(), list_, *renderer_, drawnSize_.x, drawnSize_.y)
-            .dump();
+        return ScreenRects(session_.world(), list_, *renderer_, drawnSize_.x, drawnSize_.y).dump();
     }
     eng::Window& window() { return *window_; }
     long drawnFrames() const { return drawnFrames_; }

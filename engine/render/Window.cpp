@@ -72,10 +72,10 @@ Window::Window(const WindowOptions& options) : throttle_(options.throttleWhenIna
     // Before any thread that might read the environment, and before the driver is loaded.
     const std::optional<int> rasteriserThreads = FitRasteriserThreads();
     // Rasterising the glyphs overlaps making the window and its context.
-    std::future<UiFonts> fonts = std::async(
-        kBackground, BuildUiFonts,
-        UiFontFiles{options.fontPath, options.titleFontPath, options.iconFontPath},
-        options.uiFontSize, options.labelFontSize);
+    std::future<UiFonts> fonts =
+        std::async(kBackground, BuildUiFonts,
+                   UiFontFiles{options.fontPath, options.titleFontPath, options.iconFontPath},
+                   options.uiFontSize, options.labelFontSize);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
 
