@@ -11,8 +11,9 @@ namespace eng {
 namespace {
 
 constexpr const char* kVariable = "LP_NUM_THREADS";
-// The driver's own ceiling.
-constexpr int kMaxThreads = 16;
+// Past four the threads spend more waking each other than drawing: the full factory at
+// 540x960 held 60 fps at full size on 15 cores with 1.55 cores busy, with four on 1.1-1.3.
+constexpr int kMaxThreads = 4;
 
 int usableCores() {
 #ifdef __EMSCRIPTEN__
@@ -36,7 +37,8 @@ std::optional<int> parsed(const char* text) {
 }  // namespace
 
 std::optional<int> RasteriserThreadsFor(int usable, int online) {
-    if (usable <= 0 || online <= 0 || usable >= online) return std::nullopt;
+    if (usable <= 0 || online <= 0) return std::nullopt;
+    if (usable >= online) return online > kMaxThreads ? std::optional(kMaxThreads) : std::nullopt;
     if (usable == 1) return 0;
     return usable < kMaxThreads ? usable : kMaxThreads;
 }

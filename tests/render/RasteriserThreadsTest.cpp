@@ -16,10 +16,13 @@ TEST(RasteriserThreads, FitsTheUsableCores) {
     };
     const Case cases[] = {
         {1, 15, 0},              // pinned to one core: the calling thread rasterises
+        {3, 15, 3},              //
         {4, 15, 4},              //
-        {15, 15, std::nullopt},  // every processor: the driver's own count
+        {8, 15, 4},              // four at most
+        {15, 15, 4},             // every processor, more than four
+        {4, 4, std::nullopt},    // every processor, four or fewer: the driver's own count
         {1, 1, std::nullopt},    //
-        {20, 64, 16},            // the driver's ceiling
+        {20, 64, 4},             //
         {0, 15, std::nullopt},   // affinity unknown
         {-1, -1, std::nullopt},  //
     };
