@@ -15,8 +15,9 @@ namespace {
 __attribute__((always_inline)) inline void computeBounds(const Collider& c,
                                                          const Transform& transform, glm::vec3& lo,
                                                          glm::vec3& hi) {
-    const glm::vec3 p = transform.TransformPoint(c.center);
-    const glm::vec3 scale = glm::abs(transform.lossyScale());
+    glm::vec3 p, scale;
+    transform.pointAndScale(c.center, p, scale);
+    scale = glm::abs(scale);
     const glm::vec3 half = c.isSphere()
                                ? glm::vec3(c.radius * std::max({scale.x, scale.y, scale.z}))
                                : 0.5f * c.size * scale;
@@ -299,7 +300,8 @@ void Physics::sweep() {
     openOthers_.clear();
     // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
     std::size_t work = 0;
-    auto pairWithOpen = [this, &work](std::vector<std::uint32_t>& open, const SweepBox& box) {
+    auto pairWithOpen = [ this, &work ](std::vector<std::uint32_t> & open, const SweepBox& box)
+        __attribute__((always_inline)) {
         std::size_t kept = 0;
         const std::size_t n = open.size();
         work += n;
