@@ -74,6 +74,24 @@ class Transform {
         return p.position + (p.turned ? p.rotation * scaled : scaled);
     }
 
+    // TransformPoint(local) and lossyScale() from one read of the cached pose: a collider
+    // makes its box from both every step it moves.
+    void pointAndScale(const glm::vec3& local, glm::vec3& point, glm::vec3& scale) const {
+        if (!parent_) {
+            point = TransformPoint(local);
+            scale = localScale_;
+            return;
+        }
+        const Pose& p = pose();
+        scale = p.scale;
+        if (!p.exact) {
+            point = walkPoint(local);
+            return;
+        }
+        const glm::vec3 scaled = p.scale * local;
+        point = p.position + (p.turned ? p.rotation * scaled : scaled);
+    }
+
     struct WorldPose {
         glm::vec3 position;
         glm::quat rotation;

@@ -15,8 +15,9 @@ namespace {
 __attribute__((always_inline)) inline void computeBounds(const Collider& c,
                                                          const Transform& transform, glm::vec3& lo,
                                                          glm::vec3& hi) {
-    const glm::vec3 p = transform.TransformPoint(c.center);
-    const glm::vec3 scale = glm::abs(transform.lossyScale());
+    glm::vec3 p, scale;
+    transform.pointAndScale(c.center, p, scale);
+    scale = glm::abs(scale);
     const glm::vec3 half = c.isSphere()
                                ? glm::vec3(c.radius * std::max({scale.x, scale.y, scale.z}))
                                : 0.5f * c.size * scale;
@@ -280,6 +281,30 @@ void Physics::mergeOrder() {
     }
 }
 
+// Drops the boxes of `open` that end before `box` begins and pairs the rest with it. Inlined:
+// the sweep calls it for nearly every box.
+__attribute__((always_inline)) inline void Physics::pairWithOpen(std::vector<std::uint32_t>& open,
+                                                                 const SweepBox& box,
+                                                                 std::size_t& work) {
+    std::size_t kept = 0;
+    const std::size_t n = open.size();
+    work += n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t other = open[i];
+        const SweepBox& o = swept_[other];
+        if (o.bounds.max.z < box.bounds.min.z) continue;
+        open[kept++] = other;
+        const bool moving = ((o.flags | box.flags) & kBody) != 0;
+        if (!(moving & overlapping(o.bounds, box.bounds))) continue;
+        // Spheres are rare: the boxes' test above stays branch-free for the rest.
+        if (((o.flags | box.flags) & kSphere) &&
+            !spheresTouch(o.bounds, o.flags & kSphere, box.bounds, box.flags & kSphere))
+            continue;
+        pairs_.push_back(pairKey(o.slot, box.slot));
+    }
+    open.resize(kept);
+}
+
 // Sweeps the boxes left out of the grids along z, keeping those still open, triggers apart
 // from the rest: a box is tested only against open boxes it could pair with, so moving bodies
 // (most colliders) never test against each other.
@@ -297,32 +322,12 @@ void Physics::sweep() {
     }
     openTriggers_.clear();
     openOthers_.clear();
-    // Drops the boxes of `open` that end before `box` begins and pairs the rest with it.
     std::size_t work = 0;
-    auto pairWithOpen = [this, &work](std::vector<std::uint32_t>& open, const SweepBox& box) {
-        std::size_t kept = 0;
-        const std::size_t n = open.size();
-        work += n;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t other = open[i];
-            const SweepBox& o = swept_[other];
-            if (o.bounds.max.z < box.bounds.min.z) continue;
-            open[kept++] = other;
-            const bool moving = ((o.flags | box.flags) & kBody) != 0;
-            if (!(moving & overlapping(o.bounds, box.bounds))) continue;
-            // Spheres are rare: the boxes' test above stays branch-free for the rest.
-            if (((o.flags | box.flags) & kSphere) &&
-                !spheresTouch(o.bounds, o.flags & kSphere, box.bounds, box.flags & kSphere))
-                continue;
-            pairs_.push_back(pairKey(o.slot, box.slot));
-        }
-        open.resize(kept);
-    };
     for (std::uint32_t i = 0; i < count; ++i) {
         const SweepBox& box = swept_[i];
-        if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box);
+        if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box, work);
         if (box.flags & kTrigger) {
-            if (!openOthers_.empty()) pairWithOpen(openOthers_, box);
+            if (!openOthers_.empty()) pairWithOpen(openOthers_, box, work);
             openTriggers_.push_back(i);
         } else {
             openOthers_.push_back(i);

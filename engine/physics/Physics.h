@@ -90,6 +90,7 @@ class Physics {
         std::uint8_t flags = 0;
     };
     void queryBody(Entry& e, int slot);
+    void pairWithOpen(std::vector<std::uint32_t>& open, const SweepBox& box, std::size_t& work);
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
     std::vector<float> lowZ_;   // by slot: the low z of its box, which the sort reads
     std::vector<int> freeSlots_;

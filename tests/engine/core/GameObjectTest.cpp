@@ -172,4 +172,45 @@ TEST(GameObjectTest, SkewedChainsTakePointsThroughEveryParent) {
         EXPECT_NEAR(leaf.transform().TransformPoint({1, 0, 0})[i], expected[i], 1e-5f);
 }
 
+// Colliders take their point and scale in one read: exactly the values of the two reads, for a
+// root, a turned and scaled chain and a skewed one, each read first just after a change above.
+TEST(GameObjectTest, PointAndScaleAreExactlyTransformPointAndLossyScale) {
+    eng::World world;
+    eng::GameObject& root = world.CreateObject("Root");
+    eng::GameObject& mid = world.CreateObject("Mid", &root.transform());
+    eng::GameObject& leaf = world.CreateObject("Leaf", &mid.transform());
+    leaf.transform().setLocalPosition({3, -1, 2});
+    leaf.transform().setLocalScale({1.5f, 1, 0.5f});
+    struct Case {
+        const char* name;
+        void (*change)(eng::Transform& root, eng::Transform& mid);
+    };
+    const Case cases[] = {
+        {"plain", [](eng::Transform&, eng::Transform&) {}},
+        {"root moved and scaled",
+         [](eng::Transform& r, eng::Transform&) {
+             r.setLocalPosition({1.1f, 2.3f, -7.7f});
+             r.setLocalScale(glm::vec3(2.5f));
+         }},
+        {"middle turned",
+         [](eng::Transform&, eng::Transform& m) {
+             m.setLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(0, 1, 0.2f))));
+         }},
+        {"skewed",
+         [](eng::Transform& r, eng::Transform&) {
+             r.setLocalScale({1, 3, 1});
+         }},
+    };
+    const glm::vec3 local{0.25f, -0.5f, 1.75f};
+    for (const Case& c : cases) {
+        c.change(root.transform(), mid.transform());
+        for (const eng::Transform* t : {&root.transform(), &leaf.transform()}) {
+            glm::vec3 point, scale;
+            t->pointAndScale(local, point, scale);
+            EXPECT_EQ(point, t->TransformPoint(local)) << c.name;
+            EXPECT_EQ(scale, t->lossyScale()) << c.name;
+        }
+    }
+}
+
 }  // namespace
