@@ -14,6 +14,7 @@ Exit status 0 when every check passes, 1 when one fails, 77 (skip) when a tool i
 unless CI=true, where a missing tool fails the test."""
 import argparse
 import asyncio
+import contextlib
 import json
 import os
 import re
@@ -216,6 +217,22 @@ async def phone(page):
     await page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
 
+@contextlib.asynccontextmanager
+async def phone_tab(browser_ws):
+    """A fresh page target of the browser as a phone, attached to directly through its own
+    socket."""
+    async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
+        host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
+        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
+        async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
+            page = Page(ws)
+            await phone(page)
+            try:
+                yield page
+            finally:
+                page.reader.cancel()
+
+
 async def tap(page, x, y):
     await page.touch("touchStart", x, y)
     await asyncio.sleep(0.1)
@@ -224,28 +241,22 @@ async def tap(page, x, y):
 
 async def storage_refused(browser_ws, url):
     """A browser whose player blocks site storage: one notice, and play goes on."""
-    async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
-        host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
-        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
-        async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
-            page = Page(ws)
-            await phone(page)
-            p, _ = await first_game_frame(page, url)
-            check(not p["storage"], "with site storage blocked, the page knows saving does not work")
-            shown = await page.eval("(() => { const n = document.getElementById('notice');"
-                                    " return n.hidden ? '' : n.textContent; })()")
-            check("not being saved" in shown, f"with site storage blocked, the page says so: \"{shown}\"")
-            p = await page.wait_for("the dough padlock on screen", lambda p: p.get("target", {}).get("visible")
-                                    and p["game_seconds"] > 2.0, 30)
-            await tap(page, *p["target"]["css"])
-            p = await page.wait_for("the padlock gone after the tap", lambda p: not p["target"]["active"], 10)
-            frames = p["frames"]
-            await asyncio.sleep(2.0)  # a commit of the store comes and goes unsaved
-            p = await page.probe()
-            check(p["frames"] > frames, "with site storage blocked, play goes on")
-            notices = await page.eval("Module.sliceworkStorage.notices")
-            check(notices == 1, "one notice, not one per commit")
-            page.reader.cancel()
+    async with phone_tab(browser_ws) as page:
+        p, _ = await first_game_frame(page, url)
+        check(not p["storage"], "with site storage blocked, the page knows saving does not work")
+        shown = await page.eval("(() => { const n = document.getElementById('notice');"
+                                " return n.hidden ? '' : n.textContent; })()")
+        check("not being saved" in shown, f"with site storage blocked, the page says so: \"{shown}\"")
+        p = await page.wait_for("the dough padlock on screen", lambda p: p.get("target", {}).get("visible")
+                                and p["game_seconds"] > 2.0, 30)
+        await tap(page, *p["target"]["css"])
+        p = await page.wait_for("the padlock gone after the tap", lambda p: not p["target"]["active"], 10)
+        frames = p["frames"]
+        await asyncio.sleep(2.0)  # a commit of the store comes and goes unsaved
+        p = await page.probe()
+        check(p["frames"] > frames, "with site storage blocked, play goes on")
+        notices = await page.eval("Module.sliceworkStorage.notices")
+        check(notices == 1, "one notice, not one per commit")
 
 
 def hud_checks(rects, scale, width=540, height=960):
@@ -274,104 +285,91 @@ def hud_checks(rects, scale, width=540, height=960):
 
 async def ui_scales(browser_ws, url):
     """The UI scale setting (here from the page's address) sizes the HUD from 75% to 200%."""
-    async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
-        host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
-        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
-        async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
-            page = Page(ws)
-            await phone(page)
-            menu = {}
-            for scale in ("0.75", "1", "2"):
-                await first_game_frame(page, f"{url}?ui-scale={scale}")
-                await page.wait_for("the game running a while", lambda p: p["game_seconds"] > 2.0, 30)
-                rects = await page.eval("window.sliceworkScreenRects()")
-                check(bool(rects), f"at UI scale {scale}, the page lists the screen's rectangles")
-                menu[scale] = hud_checks(rects, scale)
-            check(menu["0.75"] < menu["1"] < menu["2"],
-                  f"the HUD grows with the UI scale (Menu button {menu['0.75']:.0f}, {menu['1']:.0f}, "
-                  f"{menu['2']:.0f} px high)")
-            page.reader.cancel()
+    async with phone_tab(browser_ws) as page:
+        menu = {}
+        for scale in ("0.75", "1", "2"):
+            await first_game_frame(page, f"{url}?ui-scale={scale}")
+            await page.wait_for("the game running a while", lambda p: p["game_seconds"] > 2.0, 30)
+            rects = await page.eval("window.sliceworkScreenRects()")
+            check(bool(rects), f"at UI scale {scale}, the page lists the screen's rectangles")
+            menu[scale] = hud_checks(rects, scale)
+        check(menu["0.75"] < menu["1"] < menu["2"],
+              f"the HUD grows with the UI scale (Menu button {menu['0.75']:.0f}, {menu['1']:.0f}, "
+              f"{menu['2']:.0f} px high)")
 
 
 async def run(args, browser_ws, url, server):
-    async with websockets.connect(browser_ws, max_size=64 << 20) as bws:
-        # A fresh page target, attached to directly through its own socket.
-        host = re.match(r"ws://([^/]+)/", browser_ws).group(1)
-        target = (await browser_call(bws, "Target.createTarget", url="about:blank"))["targetId"]
-        async with websockets.connect(f"ws://{host}/devtools/page/{target}", max_size=64 << 20) as ws:
-            page = Page(ws)
-            figures = {}
-            await phone(page)
+    async with phone_tab(browser_ws) as page:
+        figures = {}
 
-            # The loading bar, then the game scene.
-            p, seconds = await first_game_frame(page, url)
-            figures["first_game_frame_s"] = round(seconds, 2)
-            check(await page.eval("document.getElementById('loading').hidden"), "the page's loading bar is gone")
-            check(p["scene"] == 1, "the loading bar ends in the game scene")
+        # The loading bar, then the game scene.
+        p, seconds = await first_game_frame(page, url)
+        figures["first_game_frame_s"] = round(seconds, 2)
+        check(await page.eval("document.getElementById('loading').hidden"), "the page's loading bar is gone")
+        check(p["scene"] == 1, "the loading bar ends in the game scene")
 
-            # A tap on the dough padlock builds it: the balance drops by its price.
-            p = await page.wait_for("the dough padlock on screen and affordable",
-                                    lambda p: p.get("target", {}).get("visible") and p["coins"] >= p["target"].get("price", 1e30)
-                                    and p["game_seconds"] > 2.0, 30)
-            before, price = p["coins"], p["target"]["price"]
-            await tap(page, *p["target"]["css"])
-            p = await page.wait_for("the padlock gone after the tap", lambda p: not p["target"]["active"], 10)
-            spent = before - p["coins"]
-            check(abs(spent - price) <= max(0.01, 1e-4 * price),
-                  f"the tap built the dough machine for its price ({price:g}; the balance fell by {spent:g})")
+        # A tap on the dough padlock builds it: the balance drops by its price.
+        p = await page.wait_for("the dough padlock on screen and affordable",
+                                lambda p: p.get("target", {}).get("visible") and p["coins"] >= p["target"].get("price", 1e30)
+                                and p["game_seconds"] > 2.0, 30)
+        before, price = p["coins"], p["target"]["price"]
+        await tap(page, *p["target"]["css"])
+        p = await page.wait_for("the padlock gone after the tap", lambda p: not p["target"]["active"], 10)
+        spent = before - p["coins"]
+        check(abs(spent - price) <= max(0.01, 1e-4 * price),
+              f"the tap built the dough machine for its price ({price:g}; the balance fell by {spent:g})")
 
-            # A swipe to the left moves the view along the factory.
-            shot_before = png_pixels(await page.screenshot())
-            cam_before = (await page.probe())["camera"]
-            await page.touch("touchStart", 440, 600)
-            for i in range(1, 31):
-                await page.touch("touchMove", 440 - i * 10, 600)
-                await asyncio.sleep(0.016)
-            await page.touch("touchEnd", 140, 600)
-            await asyncio.sleep(1.0)
-            cam_after = (await page.probe())["camera"]
-            shot_after = png_pixels(await page.screenshot())
-            moved = max(abs(a - b) for a, b in zip(cam_before, cam_after))
-            check(moved > 0.1, f"the swipe moved the camera ({moved:.2f} world units)")
-            share = changed_share(shot_before, shot_after)
-            check(share > 0.2, f"the swipe changed the picture ({share:.0%} of the pixels)")
-            check(len(colours(shot_after)) > 20, f"the screenshot is not blank ({len(colours(shot_after))} colours)")
+        # A swipe to the left moves the view along the factory.
+        shot_before = png_pixels(await page.screenshot())
+        cam_before = (await page.probe())["camera"]
+        await page.touch("touchStart", 440, 600)
+        for i in range(1, 31):
+            await page.touch("touchMove", 440 - i * 10, 600)
+            await asyncio.sleep(0.016)
+        await page.touch("touchEnd", 140, 600)
+        await asyncio.sleep(1.0)
+        cam_after = (await page.probe())["camera"]
+        shot_after = png_pixels(await page.screenshot())
+        moved = max(abs(a - b) for a, b in zip(cam_before, cam_after))
+        check(moved > 0.1, f"the swipe moved the camera ({moved:.2f} world units)")
+        share = changed_share(shot_before, shot_after)
+        check(share > 0.2, f"the swipe changed the picture ({share:.0%} of the pixels)")
+        check(len(colours(shot_after)) > 20, f"the screenshot is not blank ({len(colours(shot_after))} colours)")
 
-            # Frames a second in the browser's software WebGL.
-            p0 = await page.probe()
-            t0 = time.monotonic()
-            await asyncio.sleep(args.seconds_fps)
-            p1 = await page.probe()
-            figures["fps"] = round((p1["frames"] - p0["frames"]) / (time.monotonic() - t0), 1)
+        # Frames a second in the browser's software WebGL.
+        p0 = await page.probe()
+        t0 = time.monotonic()
+        await asyncio.sleep(args.seconds_fps)
+        p1 = await page.probe()
+        figures["fps"] = round((p1["frames"] - p0["frames"]) / (time.monotonic() - t0), 1)
 
-            # A reload keeps the factory: the store was written through to IndexedDB.
-            await asyncio.sleep(1.5)  # the store commits once a second
-            await page.eval("new Promise(r => { const s = Module.sliceworkStorage; const n = s.syncs;"
-                            " Module._slicework_save(); const t = setInterval(() => { if (s.syncs > n && !s.busy)"
-                            " { clearInterval(t); r(true); } }, 20); })")
-            kept_coins = (await page.probe())["coins"]
-            p, _ = await first_game_frame(page, url, reload=True)
-            check(not p["target"]["active"], "after a reload the dough machine is still built")
-            check(p["coins"] >= kept_coins - 1, f"after a reload the balance is kept ({p['coins']:g} of {kept_coins:g})")
-            check(p["storage"], "the page reports saving as working")
+        # A reload keeps the factory: the store was written through to IndexedDB.
+        await asyncio.sleep(1.5)  # the store commits once a second
+        await page.eval("new Promise(r => { const s = Module.sliceworkStorage; const n = s.syncs;"
+                        " Module._slicework_save(); const t = setInterval(() => { if (s.syncs > n && !s.busy)"
+                        " { clearInterval(t); r(true); } }, 20); })")
+        kept_coins = (await page.probe())["coins"]
+        p, _ = await first_game_frame(page, url, reload=True)
+        check(not p["target"]["active"], "after a reload the dough machine is still built")
+        check(p["coins"] >= kept_coins - 1, f"after a reload the balance is kept ({p['coins']:g} of {kept_coins:g})")
+        check(p["storage"], "the page reports saving as working")
 
-            # Offline: the service worker's copy starts the game with no network at all.
-            check(await page.eval("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"),
-                  "a service worker controls the page")
-            await page.eval("caches.keys().then(k => k.length)")
-            server.terminate()
-            server.wait()
-            await page.send("Network.emulateNetworkConditions", offline=True, latency=0,
-                            downloadThroughput=-1, uploadThroughput=-1)
-            p, seconds = await first_game_frame(page, url, reload=True)
-            figures["offline_first_game_frame_s"] = round(seconds, 2)
-            check(p["scene"] == 1 and not p["target"]["active"], "offline, a reload starts the game with the factory kept")
-            if args.keep:
-                os.makedirs(args.keep, exist_ok=True)
-                with open(os.path.join(args.keep, "web.png"), "wb") as f:
-                    f.write(await page.screenshot())
-            page.reader.cancel()
-            return figures
+        # Offline: the service worker's copy starts the game with no network at all.
+        check(await page.eval("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"),
+              "a service worker controls the page")
+        await page.eval("caches.keys().then(k => k.length)")
+        server.terminate()
+        server.wait()
+        await page.send("Network.emulateNetworkConditions", offline=True, latency=0,
+                        downloadThroughput=-1, uploadThroughput=-1)
+        p, seconds = await first_game_frame(page, url, reload=True)
+        figures["offline_first_game_frame_s"] = round(seconds, 2)
+        check(p["scene"] == 1 and not p["target"]["active"], "offline, a reload starts the game with the factory kept")
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            with open(os.path.join(args.keep, "web.png"), "wb") as f:
+                f.write(await page.screenshot())
+        return figures
 
 
 def main():
