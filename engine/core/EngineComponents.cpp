@@ -88,7 +88,8 @@ void RegisterEngineComponents() {
         .field("color", &Label::color)
         .field("centred", &Label::centred)
         .field("worldSpace", &Label::worldSpace)
-        .field("wholeOrHidden", &Label::wholeOrHidden);
+        .field("wholeOrHidden", &Label::wholeOrHidden)
+        .field("onTop", &Label::onTop);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)

@@ -60,6 +60,7 @@ struct LabelItem {
     bool worldSpace = false;       // follows an object: drawn under the screen panels
     bool modal = false;            // part of a shown panel: drawn over everything else
     bool wholeOrHidden = false;    // not drawn at all rather than cut by the window's side
+    bool onTop = false;            // a world label drawn over the other world labels
     const void* source = nullptr;  // the scene object it shows, for the summary's rectangles
 };
 

@@ -646,12 +646,15 @@ void Renderer::drawOverlay(const RenderList& list) {
         const float radius = std::clamp(r.rounding, 0.0f, 0.5f) * std::min(b.x - a.x, b.y - a.y);
         dl->AddRectFilled(a, b, toImGui(dimmed(r.color, dim)), radius >= 1.0f ? radius : 0.0f);
     };
-    // Labels in the world (pop-ups, capacity) first, then the screen's panels, then their texts;
-    // a shown panel last of all, over a dimmed screen, so nothing beneath reads through it.
-    for (const LabelItem& label : list.labels) {
-        if (label.worldSpace) placeLabel(font, display, label);
+    // Labels in the world (pop-ups, then the counts over them) first, then the screen's panels,
+    // then their texts; a shown panel last of all, over a dimmed screen, so nothing beneath reads
+    // through it.
+    for (const bool onTop : {false, true}) {
+        for (const LabelItem& label : list.labels) {
+            if (label.worldSpace && label.onTop == onTop) placeLabel(font, display, label);
+        }
+        drawPlacedLabels(dl, font, dim_);
     }
-    drawPlacedLabels(dl, font, dim_);
     for (const RectItem& r : list.rects) {
         if (!r.modal) rect(r);
     }

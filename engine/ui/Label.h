@@ -22,6 +22,9 @@ class Label : public Component, public IColorTarget {
     // A sign rather than a price: not drawn at all rather than cut by the window's side (a
     // sign pulled inside would cover its neighbour's).
     bool wholeOrHidden = false;
+    // A world text the player reads (a count) drawn over the other world texts, so the pop-ups
+    // rising past it do not hide it.
+    bool onTop = false;
 
     glm::vec4 getColor() const override { return color; }
     void setColor(const glm::vec4& c) override { color = c; }
