@@ -14,19 +14,26 @@ namespace {
 
 // Revenue weight of a station by line, Assembly1 to Assembly4.
 constexpr std::array<int, 4> kLineFactor{2, 5, 7, 9};
+// The unboosted pace production credited over the last seconds, kept for the next run.
+constexpr const char* kIncomePaceKey = "IncomePerSecond";
+// Far past any factory's pace: a larger stored figure is not one the meter wrote.
+constexpr double kMostPace = 1e15;
 
 }  // namespace
 
 void CoinGenerationSpeed::Awake() {
     if (!Instance) Instance = this;
     coinManager = GetComponent<CoinManager>();
+    const double pace = world().prefs().GetDouble(kIncomePaceKey, 0.0);
+    if (pace <= kMostPace) income_.Seed(pace);
 }
 
 void CoinGenerationSpeed::Update() {
     const float S = MachineSum();
     const float R = touchSpeed * (doubleSpeed * (S * doubleReward));
     coinManager->CoinGenerationSpeed(R);
-    income_.Advance(world().time().deltaTime, ProductionBoost());
+    if (income_.Advance(world().time().deltaTime, ProductionBoost()))
+        world().prefs().SetDouble(kIncomePaceKey, income_.Rate(1.0));
     coinManager->ShowRevenue(ShownRevenue());
 }
 

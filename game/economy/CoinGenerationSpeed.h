@@ -8,7 +8,8 @@
 // - A machine contributes factor(line) x (L - s + 4): 2, 5, 7 or 9 by line, L the line's stored
 //   speed level, s its pizza-skip. Objects without the station interface (roller, oven) add 0.
 // - R stays the base of prices and rewards. What the player is shown as "per second" is what
-//   production really credits (IncomeMeter), with the boosts running now applied.
+//   production really credits (IncomeMeter), with the boosts running now applied. Its unboosted
+//   pace is stored ("IncomePerSecond") each second, and the next run's meter starts from it.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -1,14 +1,23 @@
 #include "game/economy/IncomeMeter.h"
 
-void IncomeMeter::Advance(double dt, double boost) {
-    if (!(dt > 0.0) || !earning_) return;
+#include <cmath>
+
+bool IncomeMeter::Advance(double dt, double boost) {
+    if (!(dt > 0.0) || !earning_) return false;
     known_ = false;
     current_.seconds += dt;
     current_.weighed += dt * (boost > 0.0 ? boost : 1.0);
-    if (current_.seconds < 1.0) return;
+    if (current_.seconds < 1.0) return false;
     done_[static_cast<std::size_t>(next_)] = current_;
     next_ = (next_ + 1) % kSeconds;
     current_ = Bucket{};
+    return true;
+}
+
+void IncomeMeter::Seed(double pace) {
+    if (!(pace > 0.0) || !std::isfinite(pace)) return;
+    done_.fill(Bucket{pace, 1.0, 1.0});
+    known_ = false;
 }
 
 double IncomeMeter::Rate(double boost) const {

@@ -7,6 +7,8 @@
 //   once rather than after the window has seen it.
 // - Time counts from the first credit: the seconds a filling belt takes to bring its first box
 //   are not a pace the factory keeps.
+// - Seed starts the window full of a pace kept from the last run, so a factory loaded from saved
+//   progress shows the pace it was left at while its belts fill, and moves on from there.
 #include <array>
 
 class IncomeMeter {
@@ -18,8 +20,12 @@ class IncomeMeter {
         earning_ = true;
         known_ = false;
     }
-    // dt seconds of game time passed at the given boost (1 when nothing runs).
-    void Advance(double dt, double boost);
+    // dt seconds of game time passed at the given boost (1 when nothing runs); true when that
+    // closed a second of the window.
+    bool Advance(double dt, double boost);
+    // Every second of the window as if it had earned `pace` unboosted; nothing for a pace that
+    // is not a positive number.
+    void Seed(double pace);
     // The unboosted pace times boost; 0 before any time has passed. Every button too dear to
     // buy asks each frame: the figure is kept until a credit or a step of time changes it.
     double Rate(double boost) const;

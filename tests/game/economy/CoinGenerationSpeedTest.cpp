@@ -172,4 +172,32 @@ TEST_F(RevenueTest, PriceHelpersScaleWithTheRevenue) {
     EXPECT_EQ(speed->AllGameUpgradeSpeedOfAssembly(100.0f, 2), 200.0f);
 }
 
+// Saved progress loads with the pace it was left at: the label does not read $0/s while the
+// belts fill, and the next credits move it on. What is kept is the unboosted pace.
+TEST(IncomePaceTest, ALoadedFactoryShowsThePaceItWasLeftAtUntilItsOwnCreditsMoveIt) {
+    struct Case {
+        double stored;
+        float shownBeforeCredits;
+    };
+    // A pace the meter could not have written (negative, absurdly large) is none.
+    const Case cases[] = {{36.0, 36.0f}, {0.0, 0.0f}, {-5.0, 0.0f}, {1e300, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testsupport::GameWorld gw;
+        gw.prefs().SetDouble("IncomePerSecond", c.stored);
+        gw.load(fixtures::LedgerScene());
+        auto& speed = gw.component<CoinGenerationSpeed>("Managers");
+        gw.steps(100);
+        EXPECT_NEAR(speed.ShownRevenue(), c.shownBeforeCredits, 1e-3f);
+        // 30 a second at doubled pay for longer than the window: 15 unboosted.
+        speed.doubleReward = 2.0f;
+        for (int i = 0; i < 40 * 50; ++i) {
+            speed.ProductionCredited(30.0f / 50.0f);
+            gw.steps(1);
+        }
+        EXPECT_NEAR(speed.ShownRevenue(), 30.0f, 1.0f);
+        EXPECT_NEAR(gw.prefs().GetDouble("IncomePerSecond"), 15.0, 0.5);
+    }
+}
+
 }  // namespace
