@@ -157,7 +157,11 @@ void Physics::chooseBinning() {
     work_ = workSteps_ = 0;
     if (probing_) {
         // The way tried is kept only when clearly cheaper.
-        if (!(perStep < 0.9 * keptWork_)) binning_ = !binning_;
+        if (!(perStep < 0.9 * keptWork_)) {
+            binning_ = !binning_;
+            if (binning_)
+                for (Entry& e : slots_) e.alone = false;
+        }
         probing_ = false;
         nextChoice_ = steps_ + kChooseEvery;
         return;
@@ -166,6 +170,9 @@ void Physics::chooseBinning() {
     if (steps_ > kSettle) {
         keptWork_ = perStep;
         binning_ = !binning_;
+        // A body is alone only for grids it was asked of since they were turned on.
+        if (binning_)
+            for (Entry& e : slots_) e.alone = false;
         probing_ = true;
         nextChoice_ = steps_ + kTrySteps;
         return;
@@ -226,8 +233,12 @@ static std::uint32_t bits(float f) {
     return b;
 }
 
+// x and y in one load.
 static bool sameBits(const glm::vec3& a, const glm::vec3& b) {
-    return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
+    std::uint64_t axy, bxy;
+    std::memcpy(&axy, &a, sizeof axy);
+    std::memcpy(&bxy, &b, sizeof bxy);
+    return ((axy ^ bxy) | (bits(a.z) ^ bits(b.z))) == 0;
 }
 
 // The box of a collider on an object without a parent, from its own values as its transform
@@ -307,10 +318,13 @@ void Physics::refresh(bool query) {
         // Only a moving body can pair with a box of no body: such a box, once settled, waits
         // in a grid (a broken one touches nothing anywhere).
         if (binning && !e.body && e.still >= kSettle && box.min.x <= box.max.x) flags |= kStatic;
-        const bool kept = flags == e.flags;
-        regrid |= !kept && ((flags | e.flags) & kStatic) != 0;
-        e.alone = e.alone & same & kept & binning;
-        e.flags = flags;
+        if (flags == e.flags) {
+            e.alone &= same;
+        } else {
+            regrid |= ((flags | e.flags) & kStatic) != 0;
+            e.alone = false;
+            e.flags = flags;
+        }
         loose += (flags & (kTrigger | kStatic)) == kTrigger;
         if (query && e.body && !e.alone) queryBody(e, box, static_cast<int>(i));
     }
