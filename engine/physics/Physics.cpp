@@ -140,9 +140,36 @@ static bool spheresTouch(const Bounds& a, bool aSphere, const Bounds& b, bool bS
                    : distanceSquaredToBox(cb, a) <= rb * rb;
 }
 
+// The later slot first: bodies are asked in slot order and mostly come after what they meet,
+// so the step's pairs come nearly in this order. Entries go in the order of the earlier slot.
 static std::uint64_t pairKey(int a, int b) {
-    if (a > b) std::swap(a, b);
+    if (a < b) std::swap(a, b);
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+static std::uint64_t entryOrder(std::uint64_t key) {
+    return (key << 32) | (key >> 32);
+}
+
+// Nearly sorted, insertion sort is close to linear; past a few shifts a key the rest is sorted
+// at once.
+static void sortNearlySorted(std::vector<std::uint64_t>& keys) {
+    const std::size_t n = keys.size();
+    std::size_t budget = 4 * n + 64;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!(keys[i - 1] > keys[i])) continue;
+        const std::uint64_t v = keys[i];
+        std::size_t j = i;
+        while (j > 0 && keys[j - 1] > v) {
+            keys[j] = keys[j - 1];
+            --j;
+        }
+        keys[j] = v;
+        if (i - j > budget) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
+        budget -= i - j;
+    }
 }
 
 // Steps a box must stay the same before it is binned: one that sways now and then is not
@@ -513,11 +540,13 @@ void Physics::Step(World& world) {
     if (probing_ && static_cast<double>(work_) >= 0.9 * keptWork_ * static_cast<double>(kTrySteps))
         nextChoice_ = steps_;
     if (steps_ >= nextChoice_) chooseBinning();
-    std::sort(pairs_.begin(), pairs_.end());
+    sortNearlySorted(pairs_);
     entered_.clear();
     std::set_difference(pairs_.begin(), pairs_.end(), previous_.begin(), previous_.end(),
                         std::back_inserter(entered_));
     std::swap(previous_, pairs_);
+    for (std::uint64_t& key : entered_) key = entryOrder(key);
+    std::sort(entered_.begin(), entered_.end());
     for (std::uint64_t key : entered_) {
         const int sa = int(key >> 32), sb = int(key & 0xffffffffu);
         const HandleId ia = slots_[static_cast<std::size_t>(sa)].id;
