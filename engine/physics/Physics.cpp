@@ -364,18 +364,24 @@ void Physics::refresh(bool query) {
 // few shifts a box, the rest is merged instead.
 void Physics::sortOrder() {
     const std::size_t n = order_.size();
-    for (Place& p : order_) p.z = lowZ_[static_cast<std::size_t>(p.slot)];
     std::size_t budget = 4 * n + 64;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!(order_[i - 1].z > order_[i].z)) continue;
-        const Place v = order_[i];
+    // Each place takes its new z as the sort reaches it: the places before it have theirs.
+    Place* const order = order_.data();
+    const float* const lowZ = lowZ_.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float z = lowZ[static_cast<std::size_t>(order[i].slot)];
+        order[i].z = z;
+        if (i == 0 || !(order[i - 1].z > z)) continue;
+        const Place v = order[i];
         std::size_t j = i;
-        while (j > 0 && order_[j - 1].z > v.z) {
-            order_[j] = order_[j - 1];
+        while (j > 0 && order[j - 1].z > v.z) {
+            order[j] = order[j - 1];
             --j;
         }
-        order_[j] = v;
+        order[j] = v;
         if (i - j > budget) {
+            for (std::size_t k = i + 1; k < n; ++k)
+                order[k].z = lowZ[static_cast<std::size_t>(order[k].slot)];
             mergeOrder();
             return;
         }
