@@ -95,6 +95,7 @@ void Physics::Remove(Collider& c) {
     const int slot = c.physicsSlot_.value;
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     if (e.flags & kStatic) regrid_ = true;
+    looseTriggers_ -= isLoose(e.flags);
     e = Entry{};
     freeSlots_.push_back(slot);
     const auto place = std::find_if(order_.begin(), order_.end(),
@@ -289,7 +290,7 @@ __attribute__((always_inline)) inline void rootBounds(const Collider& c, const T
 // asks them here, while its entry is at hand.
 void Physics::refresh(bool query) {
     bool regrid = regrid_;
-    std::size_t loose = 0;
+    std::size_t loose = looseTriggers_;
     Entry* const entries = slots_.data();
     const std::size_t n = slots_.size();
     constexpr std::size_t kAhead = 8;
@@ -349,10 +350,11 @@ void Physics::refresh(bool query) {
             e.alone &= same;
         } else {
             regrid |= ((flags | e.flags) & kStatic) != 0;
+            loose += isLoose(flags);
+            loose -= isLoose(e.flags);
             e.alone = false;
             e.flags = flags;
         }
-        loose += (flags & (kTrigger | kStatic)) == kTrigger;
         if (query && e.body && !e.alone) queryBody(e, box, static_cast<int>(i));
     }
     regrid_ = regrid;

@@ -113,8 +113,12 @@ class Physics {
         std::uint32_t at = 0;
     };
     std::vector<Ranked> inOrder_, moved_;
-    std::vector<SweepBox> swept_;    // sweep scratch: the boxes left out of the grids, in order
-    std::size_t looseTriggers_ = 0;  // triggers left out of the grids this step
+    std::vector<SweepBox> swept_;  // sweep scratch: the boxes left out of the grids, in order
+    // Triggers left out of the grids this step, counted as their flags change.
+    static std::size_t isLoose(std::uint8_t flags) {
+        return (flags & (kTrigger | kStatic)) == kTrigger;
+    }
+    std::size_t looseTriggers_ = 0;
     std::size_t queries_ = 0, largeQueries_ = 0, keptAnswers_ = 0;
     std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in swept_
     std::vector<std::uint64_t> pairs_, previous_, entered_;
