@@ -54,6 +54,7 @@ void Collider::OnDisable() {
 
 Physics::Physics() {
     slots_.reserve(2048);
+    kept_.reserve(2048);
     order_.reserve(2048);
     swept_.reserve(2048);
     lowZ_.reserve(2048);
@@ -77,6 +78,7 @@ void Physics::Add(Collider& c) {
         lowZ_.push_back(0.0f);
         // Switching a collider off and on in play then never allocates.
         freeSlots_.reserve(slots_.capacity());
+        kept_.reserve(slots_.capacity());
         order_.reserve(slots_.capacity());
     }
     Entry& e = slots_[static_cast<std::size_t>(slot)];
