@@ -556,8 +556,8 @@ TEST_F(PhysicsTest, StillBodiesAndFarJumpsMeetEveryPair) {
 
 // A body moving where its last answer from the grids holds is not asked again: bodies creeping
 // along z over settled triggers (across the cells' edges, their ends passing the triggers'),
-// now and then stepped aside, grown along z or across, and triggers moved under them, still
-// meet exactly the pairs an all-pairs test finds.
+// some turned and scaled, now and then stepped aside, grown along z or across, and triggers
+// moved under them, still meet exactly the pairs an all-pairs test finds.
 TEST_F(PhysicsTest, BodiesKeepingTheirAnswerMeetEveryPair) {
     AllPairs all(world);
     auto& things = all.things;
@@ -574,6 +574,12 @@ TEST_F(PhysicsTest, BodiesKeepingTheirAnswerMeetEveryPair) {
         all.add(false, true, false,
                 {20.0f * static_cast<float>(i % 6) + all.random(-3, 3), 0.0f, all.random(-100, 0)},
                 glm::vec3(all.random(0.5f, 4), 1.0f, all.random(0.5f, 4)), all.random(0.05f, 0.7f));
+        if (i % 4 == 0) {  // turned and scaled, its box off its centre
+            eng::Transform& t = things.back().object->transform();
+            t.setLocalRotation(glm::angleAxis(all.random(0, 3), glm::vec3(0, 1, 0)));
+            t.setLocalScale({all.random(0.5f, 2), 1.0f, all.random(0.5f, 2)});
+            things.back().collider->center = {all.random(-1, 1), 0.0f, all.random(-1, 1)};
+        }
     }
     for (int step = 0; step < 900; ++step) {
         all.move();
