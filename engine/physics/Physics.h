@@ -10,7 +10,9 @@
 //   pair with, so bodies never test against bodies). Binning is kept while it tests fewer
 //   boxes than sweeping them too (tried now and then); the pairs are the same either way.
 //   With every trigger binned there is no sweep, and a body that met nothing in the grids and
-//   has kept its box and flags is not asked again until they are rebuilt.
+//   has kept its box and flags is not asked again until they are rebuilt. A body that has moved
+//   only where its last answer from the triggers' grid still holds (StaticGrid::Zone) meets the
+//   same triggers without asking.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
 // - A collider's world box is kept from step to step and made again only after its transform
 //   (or one above it) or its centre, size or radius changed.
