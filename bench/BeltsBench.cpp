@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "BenchReport.h"
@@ -260,16 +261,6 @@ void BM_BeltsSized(benchmark::State& state) {
             state.SkipWithError("the sized belts do not do the workload's work");
     }
 }
-BENCHMARK(BM_BeltsSized)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
-    ->Arg(64)
-    ->Arg(128);
-
 void BM_BeltsFlatSized(benchmark::State& state) {
     const int belts = static_cast<int>(state.range(0));
     const int steps = bench::smoke() ? 1300 : kSizedSteps;
@@ -287,14 +278,22 @@ void BM_BeltsFlatSized(benchmark::State& state) {
             state.SkipWithError("the flat version does not do the workload's work");
     }
 }
-BENCHMARK(BM_BeltsFlatSized)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
-    ->Arg(64)
-    ->Arg(128);
+// Each size beside its floor, run one after the other: the machine's load changes over the
+// seconds a whole series takes, and the ratio is what is compared.
+[[maybe_unused]] const bool kSizedRegistered = [] {
+    for (int belts : {8, 16, 32, 64, 128}) {
+        using Run = void (*)(benchmark::State&);
+        for (auto [name, run] :
+             {std::pair<const char*, Run>{"BM_BeltsSized", BM_BeltsSized},
+              std::pair<const char*, Run>{"BM_BeltsFlatSized", BM_BeltsFlatSized}}) {
+            benchmark::RegisterBenchmark(name, run)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(1)
+                ->Arg(belts);
+        }
+    }
+    return true;
+}();
 
 }  // namespace

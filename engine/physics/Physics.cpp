@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -53,6 +54,7 @@ void Collider::OnDisable() {
 
 Physics::Physics() {
     slots_.reserve(2048);
+    kept_.reserve(2048);
     order_.reserve(2048);
     swept_.reserve(2048);
     lowZ_.reserve(2048);
@@ -72,9 +74,11 @@ void Physics::Add(Collider& c) {
     } else {
         slot = static_cast<int>(slots_.size());
         slots_.emplace_back();
+        kept_.emplace_back();
         lowZ_.push_back(0.0f);
         // Switching a collider off and on in play then never allocates.
         freeSlots_.reserve(slots_.capacity());
+        kept_.reserve(slots_.capacity());
         order_.reserve(slots_.capacity());
     }
     Entry& e = slots_[static_cast<std::size_t>(slot)];
@@ -82,6 +86,7 @@ void Physics::Add(Collider& c) {
     e.transform = &c.transform();
     e.id = c.handle();
     e.body = c.attachedToBody();
+    kept_[static_cast<std::size_t>(slot)].grids = 0;
     c.physicsSlot_.value = slot;
     order_.push_back(Place{0.0f, slot});
     ++count_;
@@ -92,6 +97,7 @@ void Physics::Remove(Collider& c) {
     const int slot = c.physicsSlot_.value;
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     if (e.flags & kStatic) regrid_ = true;
+    looseTriggers_ -= isLoose(e.flags);
     e = Entry{};
     freeSlots_.push_back(slot);
     const auto place = std::find_if(order_.begin(), order_.end(),
@@ -137,9 +143,36 @@ static bool spheresTouch(const Bounds& a, bool aSphere, const Bounds& b, bool bS
                    : distanceSquaredToBox(cb, a) <= rb * rb;
 }
 
+// The later slot first: bodies are asked in slot order and mostly come after what they meet,
+// so the step's pairs come nearly in this order. Entries go in the order of the earlier slot.
 static std::uint64_t pairKey(int a, int b) {
-    if (a > b) std::swap(a, b);
+    if (a < b) std::swap(a, b);
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+static std::uint64_t entryOrder(std::uint64_t key) {
+    return (key << 32) | (key >> 32);
+}
+
+// Nearly sorted, insertion sort is close to linear; past a few shifts a key the rest is sorted
+// at once.
+static void sortNearlySorted(std::vector<std::uint64_t>& keys) {
+    const std::size_t n = keys.size();
+    std::size_t budget = 4 * n + 64;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!(keys[i - 1] > keys[i])) continue;
+        const std::uint64_t v = keys[i];
+        std::size_t j = i;
+        while (j > 0 && keys[j - 1] > v) {
+            keys[j] = keys[j - 1];
+            --j;
+        }
+        keys[j] = v;
+        if (i - j > budget) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
+        budget -= i - j;
+    }
 }
 
 // Steps a box must stay the same before it is binned: one that sways now and then is not
@@ -154,7 +187,11 @@ void Physics::chooseBinning() {
     work_ = workSteps_ = 0;
     if (probing_) {
         // The way tried is kept only when clearly cheaper.
-        if (!(perStep < 0.9 * keptWork_)) binning_ = !binning_;
+        if (!(perStep < 0.9 * keptWork_)) {
+            binning_ = !binning_;
+            if (binning_)
+                for (Entry& e : slots_) e.alone = false;
+        }
         probing_ = false;
         nextChoice_ = steps_ + kChooseEvery;
         return;
@@ -163,6 +200,9 @@ void Physics::chooseBinning() {
     if (steps_ > kSettle) {
         keptWork_ = perStep;
         binning_ = !binning_;
+        // A body is alone only for grids it was asked of since they were turned on.
+        if (binning_)
+            for (Entry& e : slots_) e.alone = false;
         probing_ = true;
         nextChoice_ = steps_ + kTrySteps;
         return;
@@ -170,17 +210,95 @@ void Physics::chooseBinning() {
     nextChoice_ = steps_ + kChooseEvery;
 }
 
+// A moving body looks in the cells under it, unless it is still where its last answer holds.
+__attribute__((always_inline)) inline void Physics::queryBody(Entry& e, const Bounds box,
+                                                              int slot) {
+    const std::uint8_t flags = e.flags;
+    Kept& kept = kept_[static_cast<std::size_t>(slot)];
+    if (kept.grids == gridsBuilt_ && kept.flags == flags && staticTriggers_.holds(kept.zone, box)) {
+        for (std::uint8_t k = 0; k < kept.count; ++k) pairs_.push_back(pairKey(kept.met[k], slot));
+        e.alone = kept.count == 0;
+        ++keptAnswers_;
+        return;
+    }
+    auto pairWithBinned = [this, &box, flags, slot](const StaticGrid::Item& s) {
+        if (((s.flags | flags) & kSphere) &&
+            !spheresTouch(s.bounds, s.flags & kSphere, box, flags & kSphere))
+            return;
+        pairs_.push_back(pairKey(s.slot, slot));
+    };
+    const std::size_t before = pairs_.size();
+    ++queries_;
+    kept.grids = 0;
+    if (flags & (kTrigger | kSphere)) {
+        // A moving trigger also meets solids, and round shapes meet by distance: asked anew.
+        const bool one = staticTriggers_.query(box, pairWithBinned);
+        if (flags & kTrigger) staticSolids_.query(box, pairWithBinned);
+        largeQueries_ += !one;
+        e.alone = pairs_.size() == before;
+        return;
+    }
+    bool keep = true;
+    auto keepBinned = [&](const StaticGrid::Item& s) {
+        keep &= !(s.flags & kSphere) & (pairs_.size() - before < kept.met.size());
+        pairWithBinned(s);
+    };
+    keep &= staticTriggers_.queryZone(box, keepBinned, kept.zone);
+    largeQueries_ += !staticTriggers_.small(box);
+    const std::size_t met = pairs_.size() - before;
+    e.alone = met == 0;
+    if (!keep) return;
+    kept.grids = gridsBuilt_;
+    kept.flags = flags;
+    kept.count = static_cast<std::uint8_t>(met);
+    for (std::size_t k = 0; k < met; ++k) {
+        const std::uint64_t key = pairs_[before + k];
+        kept.met[k] = int(key >> 32) == slot ? int(key & 0xffffffffu) : int(key >> 32);
+    }
+}
+
+static std::uint32_t bits(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// x and y in one load.
+static bool sameBits(const glm::vec3& a, const glm::vec3& b) {
+    std::uint64_t axy, bxy;
+    std::memcpy(&axy, &a, sizeof axy);
+    std::memcpy(&bxy, &b, sizeof bxy);
+    return ((axy ^ bxy) | (bits(a.z) ^ bits(b.z))) == 0;
+}
+
+// The box of a collider on an object without a parent, from its own values as its transform
+// would work out the point (the belts' items and most bodies are such objects).
+__attribute__((always_inline)) inline void rootBounds(const Collider& c, const Transform& t,
+                                                      glm::vec3& lo, glm::vec3& hi) {
+    const glm::vec3 scale = t.localScale();
+    glm::vec3 p = c.center * scale;
+    if (t.localRotation().w != 1.0f) p = t.localRotation() * p;
+    p += t.localPosition();
+    const glm::vec3 size = glm::abs(scale);
+    const glm::vec3 half = c.isSphere() ? glm::vec3(c.radius * std::max({size.x, size.y, size.z}))
+                                        : 0.5f * c.size * size;
+    lo = p - half;
+    hi = p + half;
+}
+
 // Walks the slots in order (the colliders and transforms were made in about that order, and
 // the next few are fetched ahead): each box is made again only where something it depends on
-// changed, and flagged for this step.
-void Physics::refresh() {
+// changed, and flagged for this step. With the grids as they were (`query`), a moving body
+// asks them here, while its entry is at hand.
+void Physics::refresh(bool query) {
     bool regrid = regrid_;
-    std::size_t loose = 0;
+    std::size_t loose = looseTriggers_;
     Entry* const entries = slots_.data();
     const std::size_t n = slots_.size();
     constexpr std::size_t kAhead = 8;
     // A scene that fits the caches gains nothing from it.
     const bool ahead = n > 2048;
+    const bool binning = binning_;
     for (std::size_t i = 0; i < n; ++i) {
         if (ahead && i + kAhead < n && entries[i + kAhead].collider) {
             const Entry& next = entries[i + kAhead];
@@ -191,12 +309,16 @@ void Physics::refresh() {
         Entry& e = entries[i];
         if (!e.collider) continue;
         const Collider& c = *e.collider;
-        auto flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
-                                               (c.isSphere() ? kSphere : 0));
-        const std::uint32_t moves = e.transform->moves();
-        const bool same = e.known && e.moves == moves && e.center == c.center && e.size == c.size &&
-                          e.radius == c.radius;
+        const Transform& t = *e.transform;
+        const std::uint32_t moves = t.moves();
+        // As bits: a value written again the same is the same (and a box made again from equal
+        // values is the same box).
+        const bool same = e.known & (e.moves == moves) & sameBits(e.center, c.center) &
+                          sameBits(e.size, c.size) & (bits(e.radius) == bits(c.radius));
+        // Read on from registers: a box just written piecewise and read back whole stalls.
+        Bounds box;
         if (same) {
+            box = e.bounds;
             e.still = static_cast<std::uint16_t>(e.still + (e.still < kSettle));
         } else {
             e.known = true;
@@ -206,7 +328,11 @@ void Physics::refresh() {
             e.radius = c.radius;
             e.still = 0;
             glm::vec3 lo, hi;
-            computeBounds(c, *e.transform, lo, hi);
+            if (!t.parent()) {
+                rootBounds(c, t, lo, hi);
+            } else {
+                computeBounds(c, t, lo, hi);
+            }
             // A broken transform must not break the sort for every other collider.
             if (!std::isfinite(lo.z + hi.z + lo.x + hi.x + lo.y + hi.y)) {
                 lo = glm::vec3(kNowhere);
@@ -215,15 +341,23 @@ void Physics::refresh() {
             e.bounds.min = lo;
             e.bounds.max = hi;
             lowZ_[i] = lo.z;
+            box = Bounds{lo, hi};
         }
+        auto flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
+                                               (c.isSphere() ? kSphere : 0));
         // Only a moving body can pair with a box of no body: such a box, once settled, waits
         // in a grid (a broken one touches nothing anywhere).
-        if (binning_ && !e.body && e.still >= kSettle && e.bounds.min.x <= e.bounds.max.x)
-            flags |= kStatic;
-        regrid |= (flags != e.flags) & (((flags | e.flags) & kStatic) != 0);
-        e.alone = e.alone & same & (flags == e.flags) & binning_;
-        e.flags = flags;
-        loose += (flags & (kTrigger | kStatic)) == kTrigger;
+        if (binning && !e.body && e.still >= kSettle && box.min.x <= box.max.x) flags |= kStatic;
+        if (flags == e.flags) {
+            e.alone &= same;
+        } else {
+            regrid |= ((flags | e.flags) & kStatic) != 0;
+            loose += isLoose(flags);
+            loose -= isLoose(e.flags);
+            e.alone = false;
+            e.flags = flags;
+        }
+        if (query && e.body && !e.alone) queryBody(e, box, static_cast<int>(i));
     }
     regrid_ = regrid;
     looseTriggers_ = loose;
@@ -234,18 +368,24 @@ void Physics::refresh() {
 // few shifts a box, the rest is merged instead.
 void Physics::sortOrder() {
     const std::size_t n = order_.size();
-    for (Place& p : order_) p.z = lowZ_[static_cast<std::size_t>(p.slot)];
     std::size_t budget = 4 * n + 64;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!(order_[i - 1].z > order_[i].z)) continue;
-        const Place v = order_[i];
+    // Each place takes its new z as the sort reaches it: the places before it have theirs.
+    Place* const order = order_.data();
+    const float* const lowZ = lowZ_.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float z = lowZ[static_cast<std::size_t>(order[i].slot)];
+        order[i].z = z;
+        if (i == 0 || !(order[i - 1].z > z)) continue;
+        const Place v = order[i];
         std::size_t j = i;
-        while (j > 0 && order_[j - 1].z > v.z) {
-            order_[j] = order_[j - 1];
+        while (j > 0 && order[j - 1].z > v.z) {
+            order[j] = order[j - 1];
             --j;
         }
-        order_[j] = v;
+        order[j] = v;
         if (i - j > budget) {
+            for (std::size_t k = i + 1; k < n; ++k)
+                order[k].z = lowZ[static_cast<std::size_t>(order[k].slot)];
             mergeOrder();
             return;
         }
@@ -256,17 +396,17 @@ void Physics::sortOrder() {
 // Keeps the longest easy run in order, sorts the boxes out of it and merges the two, ties
 // going by the place before.
 void Physics::mergeOrder() {
-    kept_.clear();
+    inOrder_.clear();
     moved_.clear();
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Place& p = order_[i];
         const Ranked r{p.z, p.slot, static_cast<std::uint32_t>(i)};
         const bool beforeNext = i + 1 < n && p.z > order_[i + 1].z;
-        if (beforeNext || (!kept_.empty() && p.z < kept_.back().z)) {
+        if (beforeNext || (!inOrder_.empty() && p.z < inOrder_.back().z)) {
             moved_.push_back(r);
         } else {
-            kept_.push_back(r);
+            inOrder_.push_back(r);
         }
     }
     auto less = [](const Ranked& a, const Ranked& b) {
@@ -274,9 +414,10 @@ void Physics::mergeOrder() {
     };
     std::sort(moved_.begin(), moved_.end(), less);
     std::size_t a = 0, b = 0, out = 0;
-    while (a < kept_.size() || b < moved_.size()) {
-        const bool fromKept = b == moved_.size() || (a < kept_.size() && less(kept_[a], moved_[b]));
-        const Ranked& r = fromKept ? kept_[a++] : moved_[b++];
+    while (a < inOrder_.size() || b < moved_.size()) {
+        const bool fromKept =
+            b == moved_.size() || (a < inOrder_.size() && less(inOrder_[a], moved_[b]));
+        const Ranked& r = fromKept ? inOrder_[a++] : moved_[b++];
         order_[out++] = Place{r.z, r.slot};
     }
 }
@@ -336,24 +477,6 @@ void Physics::sweep() {
     work_ += work;
 }
 
-// A moving body looks in the cells under it.
-__attribute__((always_inline)) inline void Physics::queryBody(Entry& e, int slot) {
-    const Bounds box = e.bounds;
-    const std::uint8_t flags = e.flags;
-    auto pairWithBinned = [this, &box, flags, slot](const StaticGrid::Item& s) {
-        if (((s.flags | flags) & kSphere) &&
-            !spheresTouch(s.bounds, s.flags & kSphere, box, flags & kSphere))
-            return;
-        pairs_.push_back(pairKey(s.slot, slot));
-    };
-    const std::size_t before = pairs_.size();
-    const bool one = staticTriggers_.query(box, pairWithBinned);
-    if (flags & kTrigger) staticSolids_.query(box, pairWithBinned);
-    e.alone = pairs_.size() == before;
-    ++queries_;
-    largeQueries_ += !one;
-}
-
 // Every moving body but one that met nothing there and has not changed since, while the grids
 // stay as they are.
 void Physics::queryGrids(bool regridded) {
@@ -361,7 +484,7 @@ void Physics::queryGrids(bool regridded) {
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = slots_[i];
         if (!(e.flags & kBody) || (e.alone && !regridded)) continue;
-        queryBody(e, static_cast<int>(i));
+        queryBody(e, e.bounds, static_cast<int>(i));
     }
 }
 
@@ -371,15 +494,19 @@ void Physics::countQueries() {
     if (largeQueries_ >= 8 && largeQueries_ * 4 > queries_ && steps_ - lastRegrid_ >= kRegridEvery)
         regrid_ = true;
     // A query costs about as much as two tested boxes.
-    work_ += staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries_;
-    queries_ = largeQueries_ = 0;
+    work_ +=
+        staticTriggers_.takeTested() + staticSolids_.takeTested() + 2 * queries_ + keptAnswers_;
+    queries_ = largeQueries_ = keptAnswers_ = 0;
 }
 
 void Physics::Step(World& world) {
     pairs_.clear();
-    refresh();
+    // Grids to be built again before this step's queries: the bodies are asked after.
+    const bool stale = regrid_ || !binning_;
+    refresh(!stale);
     ++steps_;
     const bool regridded = regrid_;
+    if (regridded && !stale) pairs_.clear();  // asked of the grids as they were
     if (regridded) {
         binTriggers_.clear();
         binSolids_.clear();
@@ -405,6 +532,7 @@ void Physics::Step(World& world) {
         }
         staticTriggers_.build(binTriggers_, margin);
         staticSolids_.build(binSolids_, margin);
+        gridsBuilt_ = gridsBuilt_ + 1 == 0 ? 1 : gridsBuilt_ + 1;
         regrid_ = false;
         lastRegrid_ = steps_;
     }
@@ -413,7 +541,7 @@ void Physics::Step(World& world) {
     // Every pair has a trigger: with every trigger binned, the grids find them all.
     if (looseTriggers_ > 0) sweep();
     if (binning_) {
-        queryGrids(regridded);
+        if (regridded || stale) queryGrids(regridded);
         countQueries();
     }
     ++workSteps_;
@@ -422,11 +550,13 @@ void Physics::Step(World& world) {
     if (probing_ && static_cast<double>(work_) >= 0.9 * keptWork_ * static_cast<double>(kTrySteps))
         nextChoice_ = steps_;
     if (steps_ >= nextChoice_) chooseBinning();
-    std::sort(pairs_.begin(), pairs_.end());
+    sortNearlySorted(pairs_);
     entered_.clear();
     std::set_difference(pairs_.begin(), pairs_.end(), previous_.begin(), previous_.end(),
                         std::back_inserter(entered_));
     std::swap(previous_, pairs_);
+    for (std::uint64_t& key : entered_) key = entryOrder(key);
+    std::sort(entered_.begin(), entered_.end());
     for (std::uint64_t key : entered_) {
         const int sa = int(key >> 32), sb = int(key & 0xffffffffu);
         const HandleId ia = slots_[static_cast<std::size_t>(sa)].id;

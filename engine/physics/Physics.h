@@ -10,13 +10,16 @@
 //   pair with, so bodies never test against bodies). Binning is kept while it tests fewer
 //   boxes than sweeping them too (tried now and then); the pairs are the same either way.
 //   With every trigger binned there is no sweep, and a body that met nothing in the grids and
-//   has kept its box and flags is not asked again until they are rebuilt.
+//   has kept its box and flags is not asked again until they are rebuilt. A body that has moved
+//   only where its last answer from the triggers' grid still holds (StaticGrid::Zone) meets the
+//   same triggers without asking.
 // - Raycast() returns the nearest hit among registered colliders, triggers included.
 // - A collider's world box is kept from step to step and made again only after its transform
 //   (or one above it) or its centre, size or radius changed.
 // - Nothing allocates per step once the lists have grown to the scene's size.
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,7 +53,7 @@ class Physics {
 
   private:
     void chooseBinning();
-    void refresh();
+    void refresh(bool query);
     void sortOrder();
     void mergeOrder();
     void sweep();
@@ -89,9 +92,19 @@ class Physics {
         int slot = -1;
         std::uint8_t flags = 0;
     };
-    void queryBody(Entry& e, int slot);
+    // A body's last answer from the triggers' grid, with where it holds (StaticGrid::Zone):
+    // a body moving within it meets the same triggers without asking again.
+    struct Kept {
+        StaticGrid::Zone zone;
+        std::uint32_t grids = 0;  // the grids it was asked of (gridsBuilt_), 0 for none
+        std::uint8_t flags = 0;
+        std::uint8_t count = 0;
+        std::array<int, 4> met{};
+    };
+    void queryBody(Entry& e, Bounds box, int slot);
     void pairWithOpen(std::vector<std::uint32_t>& open, const SweepBox& box, std::size_t& work);
     std::vector<Entry> slots_;  // by Collider::physicsSlot_
+    std::vector<Kept> kept_;    // by slot
     std::vector<float> lowZ_;   // by slot: the low z of its box, which the sort reads
     std::vector<int> freeSlots_;
     std::vector<Place> order_;
@@ -101,16 +114,21 @@ class Physics {
         int slot = -1;
         std::uint32_t at = 0;
     };
-    std::vector<Ranked> kept_, moved_;
-    std::vector<SweepBox> swept_;    // sweep scratch: the boxes left out of the grids, in order
-    std::size_t looseTriggers_ = 0;  // triggers left out of the grids this step
-    std::size_t queries_ = 0, largeQueries_ = 0;
+    std::vector<Ranked> inOrder_, moved_;
+    std::vector<SweepBox> swept_;  // sweep scratch: the boxes left out of the grids, in order
+    // Triggers left out of the grids this step, counted as their flags change.
+    static std::size_t isLoose(std::uint8_t flags) {
+        return (flags & (kTrigger | kStatic)) == kTrigger;
+    }
+    std::size_t looseTriggers_ = 0;
+    std::size_t queries_ = 0, largeQueries_ = 0, keptAnswers_ = 0;
     std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in swept_
     std::vector<std::uint64_t> pairs_, previous_, entered_;
     // The binned boxes: triggers (any moving body may enter) and the rest (moving triggers only).
     StaticGrid staticTriggers_, staticSolids_;
     std::vector<StaticGrid::Item> binTriggers_, binSolids_;  // build scratch
     std::vector<float> bodySides_;                           // build scratch
+    std::uint32_t gridsBuilt_ = 1;  // never 0, which no Kept answer holds for
     bool regrid_ = false;  // a binned collider was removed, or the bodies outgrew the cells
     std::int64_t steps_ = 0, lastRegrid_ = 0;
     // Binning pays only where bodies would meet many open triggers in the sweep: now and then

@@ -102,4 +102,26 @@ void StaticGrid::build(const std::vector<Item>& items, float margin) {
     }
 }
 
+// A stored box covers the rows from cellZ(min.z - grow_) to cellZ(max.z + grow_) (as build()
+// works them out, rounding and all): one whose max.z reaches `low` covers row cz when
+// cellZ(low + grow_) is cz or more, and rounding keeps that for every larger max.z. The row's
+// edge is tried first, and the box's own end, which is always safe, kept if it fails.
+float StaticGrid::lowestMin(int cz, float at) const {
+    if (cz == 0) return -std::numeric_limits<float>::infinity();
+    const double cell = 1.0 / static_cast<double>(inverseCell_);
+    const auto edge = static_cast<float>(static_cast<double>(minZ_) + cz * cell -
+                                         static_cast<double>(grow_) + 1e-3 * cell);
+    const float low = edge < at && cellZ(edge + grow_) >= cz ? edge : at;
+    return std::nextafter(low, -std::numeric_limits<float>::infinity());
+}
+
+float StaticGrid::highestMax(int cz, float at) const {
+    if (static_cast<float>(cz) >= lastZ_) return std::numeric_limits<float>::infinity();
+    const double cell = 1.0 / static_cast<double>(inverseCell_);
+    const auto edge = static_cast<float>(static_cast<double>(minZ_) + (cz + 1) * cell +
+                                         static_cast<double>(grow_) - 1e-3 * cell);
+    const float high = edge > at && cellZ(edge - grow_) <= cz ? edge : at;
+    return std::nextafter(high, std::numeric_limits<float>::infinity());
+}
+
 }  // namespace eng

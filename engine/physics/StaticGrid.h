@@ -15,6 +15,8 @@
 // - The arrays keep their capacity: building a grid of the same size again allocates nothing.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -95,6 +97,68 @@ class StaticGrid {
         return false;
     }
 
+    // What a one-cell query found stays what it finds while the asked box keeps its x and y
+    // and each end of it along z stays on the same side of every stored box of that cell that
+    // it meets in x and y, and within the cell grown by the margin (every stored box it can
+    // meet there is one of the cell's). The box's x and y are compared as bits.
+    struct Zone {
+        std::uint32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+        float minAbove = 0.0f, minAtMost = 0.0f;   // min.z in (minAbove, minAtMost]
+        float maxAtLeast = 0.0f, maxBelow = 0.0f;  // max.z in [maxAtLeast, maxBelow)
+    };
+    // query(), and where that answer holds. Returns false where no zone can be kept: a box of
+    // several cells or off the grid, or a grid with wide boxes.
+    template <class F>
+    __attribute__((always_inline)) bool queryZone(const Bounds b, F&& found, Zone& zone) const {
+        if (!wide_.empty() || nx_ == 0 || !small(b) ||
+            !((b.max.x >= minX_) & (b.max.z >= minZ_) & (b.min.x <= maxX_) & (b.min.z <= maxZ_) &
+              (b.min.x <= b.max.x) & (b.min.z <= b.max.z))) {
+            query(b, found);
+            return false;
+        }
+        const int cz = cellZ(0.5f * (b.min.z + b.max.z));
+        const int cx = cellX(0.5f * (b.min.x + b.max.x));
+        const std::size_t cell = static_cast<std::size_t>(cz) * nx_ + static_cast<std::size_t>(cx);
+        // Whatever meets the box covers its cell (the one-cell query's own premise, checked).
+        const bool kept = (cellX(b.max.x - grow_) <= cx) & (cellX(b.min.x + grow_) >= cx) &
+                          (cellZ(b.max.z - grow_) <= cz) & (cellZ(b.min.z + grow_) >= cz);
+        zone.minX = bits(b.min.x);
+        zone.minY = bits(b.min.y);
+        zone.maxX = bits(b.max.x);
+        zone.maxY = bits(b.max.y);
+        zone.minAbove = lowestMin(cz, b.min.z);
+        zone.maxBelow = highestMax(cz, b.max.z);
+        zone.minAtMost = std::numeric_limits<float>::infinity();
+        zone.maxAtLeast = -zone.minAtMost;
+        const Item* const end = records_.data() + cellStart_[cell + 1];
+        tested_ += cellStart_[cell + 1] - cellStart_[cell];
+        for (const Item* item = records_.data() + cellStart_[cell]; item != end; ++item) {
+            const Bounds& o = item->bounds;
+            if (!((o.min.x <= b.max.x) & (o.max.x >= b.min.x) & (o.min.y <= b.max.y) &
+                  (o.max.y >= b.min.y)))
+                continue;
+            if (o.max.z >= b.min.z) {
+                zone.minAtMost = std::min(zone.minAtMost, o.max.z);
+            } else {
+                zone.minAbove = std::max(zone.minAbove, o.max.z);
+            }
+            if (o.min.z <= b.max.z) {
+                zone.maxAtLeast = std::max(zone.maxAtLeast, o.min.z);
+            } else {
+                zone.maxBelow = std::min(zone.maxBelow, o.min.z);
+            }
+            if ((o.min.z <= b.max.z) & (o.max.z >= b.min.z)) found(*item);
+        }
+        return kept;
+    }
+    // Whether `b` finds what the query that made `zone` found (an empty box finds nothing).
+    static bool holds(const Zone& zone, const Bounds& b) {
+        return ((bits(b.min.x) ^ zone.minX) | (bits(b.min.y) ^ zone.minY) |
+                (bits(b.max.x) ^ zone.maxX) | (bits(b.max.y) ^ zone.maxY)) == 0 &&
+               (b.min.z > zone.minAbove) & (b.min.z <= zone.minAtMost) &
+                   (b.max.z >= zone.maxAtLeast) & (b.max.z < zone.maxBelow) & (b.min.z <= b.max.z);
+    }
+
     // Without branches: most boxes tested share a cell but not a place.
     static bool overlapping(const Bounds& a, const Bounds& b) {
         return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) &
@@ -102,6 +166,17 @@ class StaticGrid {
     }
 
   private:
+    static std::uint32_t bits(float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    }
+    // For a box whose centre is in row cz: below what its min.z (above what its max.z) may go
+    // while every stored box it can meet still covers that row. `at` is its own min.z (max.z),
+    // which always may.
+    float lowestMin(int cz, float at) const;
+    float highestMax(int cz, float at) const;
+
     // Finite coordinates only; clamped before the conversion, so boxes off the grid land on its
     // edge cells.
     int cellX(float x) const {

@@ -553,3 +553,57 @@ TEST_F(PhysicsTest, StillBodiesAndFarJumpsMeetEveryPair) {
     }
     EXPECT_GT(all.entries, 300);
 }
+
+// A body moving where its last answer from the grids holds is not asked again: bodies creeping
+// along z over settled triggers (across the cells' edges, their ends passing the triggers'),
+// some turned and scaled, now and then stepped aside, grown along z or across, and triggers
+// moved under them, still meet exactly the pairs an all-pairs test finds.
+TEST_F(PhysicsTest, BodiesKeepingTheirAnswerMeetEveryPair) {
+    AllPairs all(world);
+    auto& things = all.things;
+    for (int lane = 0; lane < 6; ++lane) {  // settled triggers in lanes, a few solids
+        for (int k = 0; k < 12; ++k) {
+            all.add(k % 5 != 4, false, false,
+                    {20.0f * static_cast<float>(lane) + all.random(-2, 2), 0.0f,
+                     -8.0f * static_cast<float>(k) + all.random(-3, 3)},
+                    glm::vec3(all.random(2, 8), 2.0f, all.random(0.5f, 6)), 0.0f);
+        }
+    }
+    const std::size_t firstBody = things.size();
+    for (int i = 0; i < 90; ++i) {  // slow bodies, so that most steps keep their answer
+        all.add(false, true, false,
+                {20.0f * static_cast<float>(i % 6) + all.random(-3, 3), 0.0f, all.random(-100, 0)},
+                glm::vec3(all.random(0.5f, 4), 1.0f, all.random(0.5f, 4)), all.random(0.05f, 0.7f));
+        if (i % 4 == 0) {  // turned and scaled, its box off its centre
+            eng::Transform& t = things.back().object->transform();
+            t.setLocalRotation(glm::angleAxis(all.random(0, 3), glm::vec3(0, 1, 0)));
+            t.setLocalScale({all.random(0.5f, 2), 1.0f, all.random(0.5f, 2)});
+            things.back().collider->center = {all.random(-1, 1), 0.0f, all.random(-1, 1)};
+        }
+    }
+    for (int step = 0; step < 900; ++step) {
+        all.move();
+        if (step % 37 == 20) {
+            for (std::size_t k = firstBody + static_cast<std::size_t>(step % 7); k < things.size();
+                 k += 7) {
+                eng::Transform& t = things[k].object->transform();
+                switch ((k + static_cast<std::size_t>(step)) % 3) {
+                    case 0:  // stepped aside
+                        setLocalAxis(t, 0, t.localPosition().x + all.random(-1.5f, 1.5f));
+                        break;
+                    case 1:  // longer or shorter along z
+                        things[k].collider->size.z = all.random(0.5f, 5);
+                        break;
+                    default:  // wider
+                        things[k].collider->size.x = all.random(0.5f, 5);
+                        break;
+                }
+            }
+        }
+        if (step == 400 || step == 650)  // a settled trigger moved under the bodies
+            setLocalAxis(things[static_cast<std::size_t>(step % 72)].object->transform(), 2,
+                         all.random(-100, 0));
+        ASSERT_TRUE(all.step(step));
+    }
+    EXPECT_GT(all.entries, 300);
+}
