@@ -36,8 +36,7 @@ void Transform::recompute() const {
     parent_->childrenStale_ = false;
     pose_.exact = up.exact && (!turnedHere || uniform(up.scale));
     if (up.exact) {
-        const glm::vec3 scaled = up.scale * localPosition_;
-        pose_.position = up.position + (up.turned ? up.rotation * scaled : scaled);
+        pose_.position = positionUnder(up);
     } else {
         pose_.position = parent_->walkPoint(localPosition_);
     }
@@ -90,10 +89,6 @@ glm::vec3 Transform::toParentSpace(const glm::vec3& offset) const {
 
 void Transform::setPosition(const glm::vec3& world) {
     setLocalPosition(parent_ ? toParentSpace(world - parent_->position()) : world);
-}
-
-void Transform::TranslateWorld(const glm::vec3& delta) {
-    setLocalPosition(localPosition_ + toParentSpace(delta));
 }
 
 void Transform::setRotation(const glm::quat& world) {

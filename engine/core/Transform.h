@@ -51,8 +51,26 @@ class Transform {
         return p.exact ? p.position : walkPoint(glm::vec3(0.0f));
     }
     void setPosition(const glm::vec3& world);
-    // Moves by a world-space offset.
-    void TranslateWorld(const glm::vec3& delta);
+    // Moves by a world-space offset. Pizzas move so every fixed step, under a container that is
+    // neither turned nor scaled (the offset is then the local one), and the physics reads their
+    // pose after each: a fresh pose follows at once, as that read would make it.
+    void TranslateWorld(const glm::vec3& delta) {
+        if (!parent_) {
+            setLocalPosition(localPosition_ + delta);
+            return;
+        }
+        const Pose& up = parent_->pose();
+        const bool plain = !up.turned && up.scale == glm::vec3(1.0f);
+        localPosition_ = localPosition_ + (plain ? delta : toParentSpace(delta));
+        if (stale_ || !up.exact) {
+            markStale();
+            return;
+        }
+        pose_.position = positionUnder(up);
+        parent_->childrenStale_ = false;
+        ++moves_;
+        markChildrenStale();
+    }
     glm::quat rotation() const { return parent_ ? pose().rotation : localRotation_; }
     void setRotation(const glm::quat& world);
     // The parents' scales multiplied, rotation ignored (as colliders size themselves).
@@ -136,6 +154,11 @@ class Transform {
     }
     // For an object with a parent.
     void recompute() const;
+    // Where this object's origin lies under a parent's pose that has no skew.
+    glm::vec3 positionUnder(const Pose& up) const {
+        const glm::vec3 scaled = up.scale * localPosition_;
+        return up.position + (up.turned ? up.rotation * scaled : scaled);
+    }
     glm::vec3 walkPoint(const glm::vec3& local) const;
     // A world-space offset in the parent's space.
     glm::vec3 toParentSpace(const glm::vec3& offset) const;
@@ -147,6 +170,9 @@ class Transform {
         ++moves_;
         if (stale_) return;
         stale_ = true;
+        markChildrenStale();
+    }
+    void markChildrenStale() {
         if (childrenStale_) return;
         for (Transform* c : children_) c->markStale();
         childrenStale_ = true;
