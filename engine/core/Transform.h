@@ -66,8 +66,8 @@ class Transform {
             markStale();
             return;
         }
+        // A fresh object's parent already knows it has a fresh child.
         pose_.position = positionUnder(up);
-        parent_->childrenStale_ = false;
         ++moves_;
         markChildrenStale();
     }
