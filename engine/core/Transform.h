@@ -51,17 +51,15 @@ class Transform {
         return p.exact ? p.position : walkPoint(glm::vec3(0.0f));
     }
     void setPosition(const glm::vec3& world);
-    // Moves by a world-space offset. Pizzas move so every fixed step, under a container that is
-    // neither turned nor scaled (the offset is then the local one), and the physics reads their
+    // Moves by a world-space offset. Pizzas move so every fixed step and the physics reads their
     // pose after each: a fresh pose follows at once, as that read would make it.
     void TranslateWorld(const glm::vec3& delta) {
         if (!parent_) {
             setLocalPosition(localPosition_ + delta);
             return;
         }
+        localPosition_ = localPosition_ + toParentSpace(delta);
         const Pose& up = parent_->pose();
-        const bool plain = !up.turned && up.scale == glm::vec3(1.0f);
-        localPosition_ = localPosition_ + (plain ? delta : toParentSpace(delta));
         if (stale_ || !up.exact) {
             markStale();
             return;
@@ -160,8 +158,14 @@ class Transform {
         return up.position + (up.turned ? up.rotation * scaled : scaled);
     }
     glm::vec3 walkPoint(const glm::vec3& local) const;
-    // A world-space offset in the parent's space.
-    glm::vec3 toParentSpace(const glm::vec3& offset) const;
+    // A world-space offset in the parent's space: the same offset under a parent that is neither
+    // turned nor scaled, as most are.
+    glm::vec3 toParentSpace(const glm::vec3& offset) const {
+        if (!parent_) return offset;
+        const Pose& up = parent_->pose();
+        return !up.turned && up.scale == glm::vec3(1.0f) ? offset : undoTurnAndScale(up, offset);
+    }
+    static glm::vec3 undoTurnAndScale(const Pose& up, const glm::vec3& offset);
     // Stale objects have stale children, so marking stops at the first stale one, and a
     // parent whose children are all stale already need not visit them.
     void markStale() {
