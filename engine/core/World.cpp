@@ -652,7 +652,9 @@ void World::Step(double unscaledDeltaTime) {
     clock.lap(&FrameProfile::startNs);
 
     const std::size_t n = updaters_.size();
-    for (std::size_t i = updaters_.nextDue(0, n); i < n; i = updaters_.nextDue(i + 1, n)) {
+    for (std::size_t i = 0; i < n; ++i) {
+        // Due means started, enabled and active (refreshCalls keeps it so).
+        if (!updaters_.due(i)) continue;
         Component* c = updaters_.at(i);
         guarded(*c, "Update", [&] { c->Update(); });
     }
