@@ -28,7 +28,8 @@ class HandleTable {
     HandleId add(Object* object);
     void remove(HandleId id);
     Object* get(HandleId id) const {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        // "None" (index 0) needs no test of its own: slot 0 stays empty at generation 0.
+        if (id.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }

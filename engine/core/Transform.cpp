@@ -36,8 +36,7 @@ void Transform::recompute() const {
     parent_->childrenStale_ = false;
     pose_.exact = up.exact && (!turnedHere || uniform(up.scale));
     if (up.exact) {
-        const glm::vec3 scaled = up.scale * localPosition_;
-        pose_.position = up.position + (up.turned ? up.rotation * scaled : scaled);
+        pose_.position = positionUnder(up);
     } else {
         pose_.position = parent_->walkPoint(localPosition_);
     }
@@ -74,14 +73,10 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return m;
 }
 
-glm::vec3 Transform::toParentSpace(const glm::vec3& offset) const {
-    // Undo the parents' rotation and scale without inverting a matrix: pizzas move this way
-    // every fixed step. (Exact as long as no parent skews, i.e. a non-uniform scale under a
-    // rotation, which scenes here never have.)
-    if (!parent_) return offset;
-    const Pose& up = parent_->pose();
+glm::vec3 Transform::undoTurnAndScale(const Pose& up, const glm::vec3& offset) {
+    // Without inverting a matrix: exact as long as no parent skews (a non-uniform scale under a
+    // rotation), which scenes here never have.
     const glm::vec3 d = up.turned ? glm::conjugate(up.rotation) * offset : offset;
-    // Dividing by one changes nothing, and most parents are unscaled.
     if (up.scale == glm::vec3(1.0f)) return d;
     glm::vec3 local;
     for (int i = 0; i < 3; ++i) local[i] = up.scale[i] != 0.0f ? d[i] / up.scale[i] : 0.0f;
@@ -90,10 +85,6 @@ glm::vec3 Transform::toParentSpace(const glm::vec3& offset) const {
 
 void Transform::setPosition(const glm::vec3& world) {
     setLocalPosition(parent_ ? toParentSpace(world - parent_->position()) : world);
-}
-
-void Transform::TranslateWorld(const glm::vec3& delta) {
-    setLocalPosition(localPosition_ + toParentSpace(delta));
 }
 
 void Transform::setRotation(const glm::quat& world) {

@@ -51,8 +51,24 @@ class Transform {
         return p.exact ? p.position : walkPoint(glm::vec3(0.0f));
     }
     void setPosition(const glm::vec3& world);
-    // Moves by a world-space offset.
-    void TranslateWorld(const glm::vec3& delta);
+    // Moves by a world-space offset. Pizzas move so every fixed step and the physics reads their
+    // pose after each: a fresh pose follows at once, as that read would make it.
+    void TranslateWorld(const glm::vec3& delta) {
+        if (!parent_) {
+            setLocalPosition(localPosition_ + delta);
+            return;
+        }
+        localPosition_ = localPosition_ + toParentSpace(delta);
+        const Pose& up = parent_->pose();
+        if (stale_ || !up.exact) {
+            markStale();
+            return;
+        }
+        // A fresh object's parent already knows it has a fresh child.
+        pose_.position = positionUnder(up);
+        ++moves_;
+        markChildrenStale();
+    }
     glm::quat rotation() const { return parent_ ? pose().rotation : localRotation_; }
     void setRotation(const glm::quat& world);
     // The parents' scales multiplied, rotation ignored (as colliders size themselves).
@@ -136,9 +152,20 @@ class Transform {
     }
     // For an object with a parent.
     void recompute() const;
+    // Where this object's origin lies under a parent's pose that has no skew.
+    glm::vec3 positionUnder(const Pose& up) const {
+        const glm::vec3 scaled = up.scale * localPosition_;
+        return up.position + (up.turned ? up.rotation * scaled : scaled);
+    }
     glm::vec3 walkPoint(const glm::vec3& local) const;
-    // A world-space offset in the parent's space.
-    glm::vec3 toParentSpace(const glm::vec3& offset) const;
+    // A world-space offset in the parent's space: the same offset under a parent that is neither
+    // turned nor scaled, as most are.
+    glm::vec3 toParentSpace(const glm::vec3& offset) const {
+        if (!parent_) return offset;
+        const Pose& up = parent_->pose();
+        return !up.turned && up.scale == glm::vec3(1.0f) ? offset : undoTurnAndScale(up, offset);
+    }
+    static glm::vec3 undoTurnAndScale(const Pose& up, const glm::vec3& offset);
     // Stale objects have stale children, so marking stops at the first stale one, and a
     // parent whose children are all stale already need not visit them.
     void markStale() {
@@ -147,6 +174,9 @@ class Transform {
         ++moves_;
         if (stale_) return;
         stale_ = true;
+        markChildrenStale();
+    }
+    void markChildrenStale() {
         if (childrenStale_) return;
         for (Transform* c : children_) c->markStale();
         childrenStale_ = true;

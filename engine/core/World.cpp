@@ -615,9 +615,10 @@ void World::fixedStep() {
     time_.fixedTime += Time::kFixedDeltaTime;
     ++time_.fixedStepCount;
     const std::size_t n = fixedUpdaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // Due means started, enabled and active (refreshCalls keeps it so).
-        if (!fixedUpdaters_.due(i)) continue;
+    // Due means started, enabled and active (refreshCalls keeps it so). Read again after each
+    // call: a call may change what is due after it.
+    for (std::size_t i = fixedUpdaters_.nextDue(0, n); i < n;
+         i = fixedUpdaters_.nextDue(i + 1, n)) {
         Component* c = fixedUpdaters_.at(i);
         guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }

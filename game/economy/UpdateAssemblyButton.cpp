@@ -37,7 +37,7 @@ void UpdateAssemblyButton::ApplyAssemblyLineStartingPrice() {
 void UpdateAssemblyButton::ChangeButtonState() {
     if (counter == priceCount()) {
         UpdateButtonState(ButtonUpdateState::Max);
-        text->text = "MAX";
+        if (std::string& shown = text->text; shown != "MAX") shown = "MAX";
         return;
     }
     const float price = Price.at(static_cast<std::size_t>(counter));

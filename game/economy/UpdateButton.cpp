@@ -74,7 +74,8 @@ void UpdateButton::ChangeButtonState() {
     if (counter == priceCount() || atFastest()) {
         state = ButtonUpdateState::Max;
         shown_.counter = -1;
-        text->text = kMax;
+        // Bought-out badges stay so for good: their label is written once.
+        if (std::string& shown = text->text; shown != kMax) shown = kMax;
     } else {
         const float price = Price.at(static_cast<std::size_t>(counter));
         // Only this button writes its label: formatted again only when the price shown changes.

@@ -122,6 +122,60 @@ TEST(GameObjectTest, WorldPoseAndSetPositionAgreeWithTheMatrices) {
         EXPECT_NEAR(leaf.transform().position()[i], glm::vec3(-7, 5, 8.5f)[i], 1e-4f);
 }
 
+// A move of an object whose pose was just read keeps that pose up to date at once: it must give
+// the very values a read after a plain change of the local position gives, and its parent's later
+// changes and its children must still follow.
+TEST(GameObjectTest, AMoveAfterAReadGivesWhatAReadAfterTheChangeGives) {
+    struct Case {
+        const char* name;
+        glm::vec3 scale;
+        float turn;  // degrees about y
+    };
+    const Case cases[] = {{"plain", glm::vec3(1.0f), 0.0f},
+                          {"scaled", glm::vec3(2.0f, 0.5f, 3.0f), 0.0f},
+                          {"turned", glm::vec3(1.0f), 30.0f},
+                          {"turned and scaled", glm::vec3(1.5f), -45.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World world;
+        eng::GameObject* pizzas[2];
+        eng::GameObject* boxes[2];
+        eng::GameObject* belts[2];
+        for (int i = 0; i < 2; ++i) {
+            belts[i] = &world.CreateObject("Belt");
+            belts[i]->transform().setLocalPosition({3.25f, 0.5f, -7.0f});
+            belts[i]->transform().setLocalScale(c.scale);
+            belts[i]->transform().setLocalRotation(
+                glm::angleAxis(glm::radians(c.turn), glm::vec3(0, 1, 0)));
+            pizzas[i] = &world.CreateObject("Pizza", &belts[i]->transform());
+            pizzas[i]->transform().setLocalPosition({0.1f, 0.2f, 0.3f});
+            boxes[i] = &world.CreateObject("Box", &pizzas[i]->transform());
+            boxes[i]->transform().setLocalPosition({0, 1, 0});
+        }
+        eng::Transform& moved = pizzas[0]->transform();
+        eng::Transform& set = pizzas[1]->transform();
+        const auto same = [](const glm::vec3& a, const glm::vec3& b) {
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], b[i]);
+        };
+        for (int step = 0; step < 5; ++step) {
+            (void)moved.position();  // read, as the physics does every step
+            (void)boxes[0]->transform().position();
+            moved.TranslateWorld({0.0f, 0.0f, -0.37f});
+            set.setLocalPosition(moved.localPosition());
+            same(moved.position(), set.position());
+            same(moved.TransformPoint({1, 2, 3}), set.TransformPoint({1, 2, 3}));
+            same(boxes[0]->transform().position(), boxes[1]->transform().position());
+        }
+        const std::uint32_t before = boxes[0]->transform().moves();
+        moved.TranslateWorld({0.0f, 0.0f, -0.37f});
+        EXPECT_NE(boxes[0]->transform().moves(), before);
+        set.setLocalPosition(moved.localPosition());
+        for (eng::GameObject* belt : belts) belt->transform().setLocalPosition({-1, 2, 5});
+        same(moved.position(), set.position());
+        same(boxes[0]->transform().position(), boxes[1]->transform().position());
+    }
+}
+
 // A world value read once must follow every later change above it: a parent's move, turn or
 // scale, a new parent, and a copy placed elsewhere.
 TEST(GameObjectTest, WorldValuesFollowChangesAboveThem) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,51 @@ TEST_F(LifecycleTest, FixedUpdateRunsBeforeUpdate) {
         ASSERT_NE(lastFixed, journal().rend());
         EXPECT_LT(journal().rend() - lastFixed - 1, indexOf("Go.Update")) << "frame " << frame;
     }
+}
+
+// Long runs of hidden components are passed over in blocks: every shown one must still be
+// called, in list order, including one shown by an earlier call of the same pass.
+TEST_F(LifecycleTest, UpdateAndFixedUpdateReachEveryShownComponentInOrderPastHiddenRuns) {
+    constexpr int kCount = 40;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < kCount; ++i) {
+        objects.push_back(&world.CreateObject("P" + std::to_string(i)));
+        objects.back()->AddComponent<Probe>();
+    }
+    world.Frame(0.02);  // all started
+    struct Case {
+        const char* name;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {{"none", {}},
+                          {"the last only", {39}},
+                          {"the first only", {0}},
+                          {"either side of a block", {7, 16}},
+                          {"one a block", {1, 9, 17, 25, 33}},
+                          {"a block and a tail", {8, 9, 10, 11, 12, 13, 14, 15, 36, 38}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected;
+        for (int i = 0; i < kCount; ++i) {
+            const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
+            objects[static_cast<std::size_t>(i)]->SetActive(shown);
+            if (shown) expected.push_back("P" + std::to_string(i));
+        }
+        journal().clear();
+        world.Frame(0.02);
+        EXPECT_EQ(calls("FixedUpdate"), expected);
+        EXPECT_EQ(calls("Update"), expected);
+    }
+    // P2 shows P31 and hides P5 while the pass is on: P31 is called in the same pass.
+    for (GameObject* o : objects) o->SetActive(false);
+    for (int i : {2, 5}) objects[static_cast<std::size_t>(i)]->SetActive(true);
+    objects[2]->GetComponent<Probe>()->onUpdate = [&](Probe&) {
+        objects[31]->SetActive(true);
+        objects[5]->SetActive(false);
+    };
+    journal().clear();
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(calls("Update"), (std::vector<std::string>{"P2", "P31"}));
 }
 
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndOthersStillUpdate) {
