@@ -649,12 +649,14 @@ void Renderer::drawOverlay(const RenderList& list) {
     // Labels in the world (pop-ups, then the counts over them) first, then the screen's panels,
     // then their texts; a shown panel last of all, over a dimmed screen, so nothing beneath reads
     // through it.
+    // The counts placed last: their text is drawn over every other world text (one batch of
+    // rims, then one of texts, so no extra draw calls).
     for (const bool onTop : {false, true}) {
         for (const LabelItem& label : list.labels) {
             if (label.worldSpace && label.onTop == onTop) placeLabel(font, display, label);
         }
-        drawPlacedLabels(dl, font, dim_);
     }
+    drawPlacedLabels(dl, font, dim_);
     for (const RectItem& r : list.rects) {
         if (!r.modal) rect(r);
     }
