@@ -313,8 +313,9 @@ void Physics::refresh(bool query) {
         const std::uint32_t moves = t.moves();
         // As bits: a value written again the same is the same (and a box made again from equal
         // values is the same box).
-        const bool same = e.known & (e.moves == moves) & sameBits(e.center, c.center) &
-                          sameBits(e.size, c.size) & (bits(e.radius) == bits(c.radius));
+        const bool sameCenter = sameBits(e.center, c.center), sameSize = sameBits(e.size, c.size);
+        const bool sameRadius = bits(e.radius) == bits(c.radius);
+        const bool same = e.known & (e.moves == moves) & sameCenter & sameSize & sameRadius;
         // Read on from registers: a box just written piecewise and read back whole stalls.
         Bounds box;
         if (same) {

@@ -120,8 +120,9 @@ class StaticGrid {
         const int cx = cellX(0.5f * (b.min.x + b.max.x));
         const std::size_t cell = static_cast<std::size_t>(cz) * nx_ + static_cast<std::size_t>(cx);
         // Whatever meets the box covers its cell (the one-cell query's own premise, checked).
-        const bool kept = (cellX(b.max.x - grow_) <= cx) & (cellX(b.min.x + grow_) >= cx) &
-                          (cellZ(b.max.z - grow_) <= cz) & (cellZ(b.min.z + grow_) >= cz);
+        const int fromX = cellX(b.max.x - grow_), toX = cellX(b.min.x + grow_);
+        const int fromZ = cellZ(b.max.z - grow_), toZ = cellZ(b.min.z + grow_);
+        const bool kept = (fromX <= cx) & (toX >= cx) & (fromZ <= cz) & (toZ >= cz);
         zone.minX = bits(b.min.x);
         zone.minY = bits(b.min.y);
         zone.maxX = bits(b.max.x);
