@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "support/Probe.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,7 +243,7 @@ TEST_F(LifecycleTest, UpdateAndFixedUpdateReachEveryShownComponentInOrderPastHid
     constexpr int kCount = 40;
     std::vector<GameObject*> objects;
     for (int i = 0; i < kCount; ++i) {
-        objects.push_back(&world.CreateObject("P" + std::to_string(i)));
+        objects.push_back(&world.CreateObject(fmt::format("P{}", i)));
         objects.back()->AddComponent<Probe>();
     }
     world.Frame(0.02);  // all started
@@ -262,7 +263,7 @@ TEST_F(LifecycleTest, UpdateAndFixedUpdateReachEveryShownComponentInOrderPastHid
         for (int i = 0; i < kCount; ++i) {
             const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
             objects[static_cast<std::size_t>(i)]->SetActive(shown);
-            if (shown) expected.push_back("P" + std::to_string(i));
+            if (shown) expected.push_back(fmt::format("P{}", i));
         }
         journal().clear();
         world.Frame(0.02);
