@@ -135,6 +135,9 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
                        ""});
         out.push_back(
             {"factory: us per fixed step", fixed(c.counter(ff, "us_per_fixed_step"), 2), "", ""});
+        const double lookups = c.counter(ff, "store_lookups_per_frame");
+        out.push_back({"factory: stored keys looked up by name per frame", fixed(lookups, 3), "0",
+                       verdict(lookups == 0)});
         out.push_back({"factory: game s per wall s, steady state",
                        fixed(c.counter(ff, "game_s_per_wall_s"), 0), ">= 4000",
                        verdict(c.counter(ff, "game_s_per_wall_s") >= 4000)});
@@ -146,6 +149,9 @@ std::vector<Row> rows(const Capture& c, const bench::External& e) {
                        fixed(frame, 2), "", ""});
         out.push_back(
             {"    physics and triggers (us)", fixed(c.counter(late, "physics_us"), 2), "", ""});
+        const double lookups = c.counter(late, "store_lookups_per_frame");
+        out.push_back({"  stored keys looked up by name per frame", fixed(lookups, 3), "0",
+                       verdict(lookups == 0)});
         if (c.has(ff)) {
             const double ratio = frame / c.microseconds(ff);
             out.push_back({"  late-game over the preset full factory", fixed(ratio, 2) + "x",

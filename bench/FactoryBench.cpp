@@ -4,6 +4,7 @@
 
 #include "BenchReport.h"
 #include "FactoryScene.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/presentation/ParticleManager.h"
 #include "support/AllocationCounter.h"
 
@@ -38,6 +39,13 @@ void frameCost(benchmark::State& state, bench::Factory& f) {
     state.counters["us_per_fixed_step"] = static_cast<double>(p.fixedUpdateNs + p.physicsNs) / 1e3 /
                                           static_cast<double>(p.fixedSteps);
     state.counters["objects"] = static_cast<double>(f.world.objectCount());
+
+    // Lookups of stored keys by name, over whole seconds: the once-a-second looks count too.
+    const std::uint64_t before = f.world.prefs().lookups();
+    const int counted = bench::smoke() ? 120 : 3600;
+    f.frames(counted);
+    state.counters["store_lookups_per_frame"] =
+        static_cast<double>(f.world.prefs().lookups() - before) / counted;
 }
 
 void frameCost(benchmark::State& state, bool allLines) {

@@ -563,6 +563,7 @@ void PreferenceStore::indexAll() {
 }
 
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key, PrefKind kind) const {
+    ++lookups_;
     auto it = index_.find(key);
     if (it == index_.end() || it->second->value.kind != kind) return nullptr;
     return &it->second->value;
@@ -589,9 +590,10 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return std::string(v ? std::string_view(v->text) : defaultValue);
 }
 
-const PreferenceStore::Value* PreferenceStore::Peek(std::string_view key) const {
+const PreferenceStore::Entry* PreferenceStore::Peek(std::string_view key) const {
+    ++lookups_;
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &it->second->value;
+    return it == index_.end() ? nullptr : it->second;
 }
 
 int PreferenceStore::GetIntInRange(std::string_view key, int lo, int hi, int defaultValue) {
@@ -619,10 +621,12 @@ double PreferenceStore::GetDoubleInRange(std::string_view key, double lo, double
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
+    ++lookups_;
     return index_.contains(key);
 }
 
 PreferenceStore::Entry& PreferenceStore::entryFor(std::string_view key, bool& fresh) {
+    ++lookups_;
     if (auto found = index_.find(key); found != index_.end()) {
         fresh = false;
         return *found->second;
@@ -642,7 +646,16 @@ void PreferenceStore::markDirty(Entry& entry) {
 
 void PreferenceStore::SetInt(std::string_view key, int v) {
     bool fresh = false;
-    Entry& e = entryFor(key, fresh);
+    Entry& e = entryFor(key, fresh);  // before fresh is read
+    putInt(e, fresh, v);
+}
+
+// Its own entry, handed out read-only.
+void PreferenceStore::SetIntAt(const Entry& place, int v) {
+    putInt(const_cast<Entry&>(place), false, v);
+}
+
+void PreferenceStore::putInt(Entry& e, bool fresh, int v) {
     if (!fresh && e.value.kind == PrefKind::Int && e.value.intValue == v) return;
     e.value.kind = PrefKind::Int;
     e.value.intValue = v;
@@ -654,14 +667,25 @@ void PreferenceStore::SetFloat(std::string_view key, float v) {
     SetDouble(key, double(v));
 }
 
+// SQLite stores NaN as NULL, which the table refuses: the write would fail forever.
+static bool refusedDouble(std::string_view key, double v) {
+    if (!std::isnan(v)) return false;
+    Log::warn("prefs: ignoring NaN for '{}'", key);
+    return true;
+}
+
 void PreferenceStore::SetDouble(std::string_view key, double v) {
-    // SQLite stores NaN as NULL, which the table refuses: the write would fail forever.
-    if (std::isnan(v)) {
-        Log::warn("prefs: ignoring NaN for '{}'", key);
-        return;
-    }
+    if (refusedDouble(key, v)) return;
     bool fresh = false;
-    Entry& e = entryFor(key, fresh);
+    Entry& e = entryFor(key, fresh);  // before fresh is read
+    putDouble(e, fresh, v);
+}
+
+void PreferenceStore::SetDoubleAt(const Entry& place, std::string_view key, double v) {
+    if (!refusedDouble(key, v)) putDouble(const_cast<Entry&>(place), false, v);
+}
+
+void PreferenceStore::putDouble(Entry& e, bool fresh, double v) {
     // Bitwise, so that -0.0 replaces 0.0.
     if (!fresh && e.value.kind == PrefKind::Float &&
         std::bit_cast<std::uint64_t>(e.value.floatValue) == std::bit_cast<std::uint64_t>(v))
@@ -674,7 +698,15 @@ void PreferenceStore::SetDouble(std::string_view key, double v) {
 
 void PreferenceStore::SetString(std::string_view key, std::string_view v) {
     bool fresh = false;
-    Entry& e = entryFor(key, fresh);
+    Entry& e = entryFor(key, fresh);  // before fresh is read
+    putString(e, fresh, v);
+}
+
+void PreferenceStore::SetStringAt(const Entry& place, std::string_view v) {
+    putString(const_cast<Entry&>(place), false, v);
+}
+
+void PreferenceStore::putString(Entry& e, bool fresh, std::string_view v) {
     if (!fresh && e.value.kind == PrefKind::String && e.value.text == v) return;
     e.value.kind = PrefKind::String;
     e.value.text.assign(v);
@@ -683,6 +715,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view v) {
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     ++deletions_;
+    ++lookups_;
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
     index_.erase(std::string_view(it->first));

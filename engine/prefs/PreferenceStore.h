@@ -108,18 +108,27 @@ class PreferenceStore {
     // Counts DeleteKey and DeleteAll calls: a component that sets its keys only when their
     // values change sets them all again after a deletion.
     std::uint64_t deletions() const { return deletions_; }
-    // For a reader that reads the same keys every frame (PrefSlot): where a key's value lives,
-    // null when absent. It stays there, and an absent key stays absent, while keyLayout() is
-    // unchanged (it changes when a key is added or removed, or the table is loaded).
-    const Value* Peek(std::string_view key) const;
-    std::uint64_t keyLayout() const { return keyLayout_; }
-    const std::filesystem::path& file() const { return file_; }
-
-  private:
+    // A key's place in memory, for code that reads or writes the same keys every frame
+    // (PrefSlot); only the store changes it.
     struct Entry {
         Value value;
         bool dirty = false;
     };
+    // Where a key lives, null when absent. It stays there, and an absent key stays absent,
+    // while keyLayout() is unchanged (it changes when a key is added or removed, or the table
+    // is loaded).
+    const Entry* Peek(std::string_view key) const;
+    std::uint64_t keyLayout() const { return keyLayout_; }
+    // SetInt and SetDouble of `key` into its place from Peek under the current keyLayout(): no
+    // lookup by name.
+    void SetIntAt(const Entry& place, int v);
+    void SetDoubleAt(const Entry& place, std::string_view key, double v);
+    void SetStringAt(const Entry& place, std::string_view v);
+    // Lookups of a key by its name so far: a steady frame should make none.
+    std::uint64_t lookups() const { return lookups_; }
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
     enum class OpenResult { Ok, Corrupt, Failed };
 
     OpenResult open();
@@ -136,6 +145,9 @@ class PreferenceStore {
     std::filesystem::path moveAside();
     Entry& entryFor(std::string_view key, bool& fresh);
     void markDirty(Entry& entry);
+    void putInt(Entry& e, bool fresh, int v);
+    void putDouble(Entry& e, bool fresh, double v);
+    void putString(Entry& e, bool fresh, std::string_view v);
     bool run(sqlite3_stmt* stmt);
     const Value* find(std::string_view key, PrefKind kind) const;
 
@@ -147,6 +159,7 @@ class PreferenceStore {
     void indexAll();
     std::set<std::string, std::less<>> deleted_;  // removed since the last write
     std::uint64_t deletions_ = 0;
+    mutable std::uint64_t lookups_ = 0;
     std::uint64_t keyLayout_;
     bool clearAll_ = false;  // DeleteAll since the last write
     bool dirty_ = false;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kDaysKey = "AchievementDays";
-constexpr const char* kLastDayKey = "AchievementLastDay";
 constexpr std::size_t kMaxToastsWaiting = 32;
 
 // The stations a speed upgrade applies to (the roller and the oven have none).
@@ -25,27 +23,6 @@ constexpr MachineType kUpgradable[] = {MachineType::Dough, MachineType::Press, M
                                        MachineType::Topping, MachineType::PizzaTable};
 constexpr Assemblies kLines[] = {Assemblies::Assembly1, Assemblies::Assembly2,
                                  Assemblies::Assembly3, Assemblies::Assembly4};
-
-int linesBuilt(const eng::PreferenceStore& prefs) {
-    int n = 1;
-    for (std::size_t i = 1; i < std::size(kLines); ++i)
-        if (prefs.GetInt(SaveData::LineUnlockedKey(kLines[i]), 0) != 0) ++n;
-    return n;
-}
-
-// Lines whose every upgradable machine is unlocked and at pizza-skip 1, its fastest.
-int linesAtFullSpeed(const eng::PreferenceStore& prefs) {
-    int n = 0;
-    for (Assemblies line : kLines) {
-        bool full = true;
-        for (MachineType kind : kUpgradable) {
-            full = full && prefs.GetInt(SaveData::MachineUnlockedKey(line, kind), 0) != 0 &&
-                   prefs.GetInt(SaveData::MachineKey(line, kind), 0) == 1;
-        }
-        if (full) ++n;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -87,31 +64,69 @@ const std::string& Achievements::Key(const Track& track, int tier) {
     return track.keys.at(static_cast<std::size_t>(tier - 1));
 }
 
-double Achievements::Progress(const eng::PreferenceStore& prefs, const Track& track) {
+Achievements::Reader::Reader()
+    : franchises_(Franchise::kCountKey), days_(kDaysKey), tiers_(Tracks().size()) {
+    for (std::size_t i = 1; i < std::size(kLines); ++i)
+        lines_[i - 1] = eng::PrefSlot(SaveData::LineUnlockedKey(kLines[i]));
+    for (std::size_t l = 0; l < std::size(kLines); ++l) {
+        for (std::size_t k = 0; k < std::size(kUpgradable); ++k) {
+            machines_[l][k] = {
+                eng::PrefSlot(SaveData::MachineUnlockedKey(kLines[l], kUpgradable[k])),
+                eng::PrefSlot(SaveData::MachineKey(kLines[l], kUpgradable[k]))};
+        }
+    }
+    for (std::size_t t = 0; t < Tracks().size(); ++t)
+        for (std::size_t i = 0; i < 4; ++i) tiers_[t][i] = eng::PrefSlot(Tracks()[t].keys[i]);
+}
+
+double Achievements::Reader::Progress(const eng::PreferenceStore& prefs, const Track& track) {
     const std::string_view id(track.id);
-    const PlayStatistics::Totals t = PlayStatistics::Read(prefs);
+    const PlayStatistics::Totals t = PlayStatistics::Read(prefs, stats_);
     if (id == "Pizzas") {
         const auto& p = t.pizzasMade;
         return p[0] + p[1] + p[2] + p[3];
     }
     if (id == "Boxes") return t.boxesDelivered;
-    if (id == "Lines") return linesBuilt(prefs);
-    if (id == "FullSpeed") return linesAtFullSpeed(prefs);
-    if (id == "Franchises") {
-        const int n = prefs.GetInt(Franchise::kCountKey, 0);
-        return std::clamp(n, 0, Franchise::kMaxCount);
+    if (id == "Lines") {
+        int n = 1;
+        for (eng::PrefSlot& line : lines_) n += line.Int(prefs, 0) != 0;
+        return n;
     }
+    if (id == "FullSpeed") {
+        // Lines whose every upgradable machine is unlocked and at pizza-skip 1, its fastest.
+        int n = 0;
+        for (auto& line : machines_) {
+            bool full = true;
+            for (auto& [unlocked, level] : line)
+                full = full && unlocked.Int(prefs, 0) != 0 && level.Int(prefs, 0) == 1;
+            n += full;
+        }
+        return n;
+    }
+    if (id == "Franchises") return std::clamp(franchises_.Int(prefs, 0), 0, Franchise::kMaxCount);
     if (id == "Videos") return t.videosWatched;
     if (id == "Revenue") return t.bestRevenuePerSec;
-    if (id == "Days") return std::clamp(prefs.GetInt(kDaysKey, 0), 0, 1 << 20);
+    if (id == "Days") return std::clamp(days_.Int(prefs, 0), 0, 1 << 20);
     return 0.0;
 }
 
-int Achievements::Earned(const eng::PreferenceStore& prefs, const Track& track) {
+eng::PrefSlot& Achievements::Reader::tier(const Track& track, int tier) {
+    return tiers_.at(static_cast<std::size_t>(&track - Tracks().data()))
+        .at(static_cast<std::size_t>(tier - 1));
+}
+
+int Achievements::Reader::Earned(const eng::PreferenceStore& prefs, const Track& track) {
     int n = 0;
-    for (int tier = 1; tier <= track.tiers(); ++tier)
-        if (prefs.GetInt(Key(track, tier), 0) != 0) ++n;
+    for (int t = 1; t <= track.tiers(); ++t) n += tier(track, t).Int(prefs, 0) != 0;
     return n;
+}
+
+double Achievements::Progress(const eng::PreferenceStore& prefs, const Track& track) {
+    return Reader().Progress(prefs, track);
+}
+
+int Achievements::Earned(const eng::PreferenceStore& prefs, const Track& track) {
+    return Reader().Earned(prefs, track);
 }
 
 void Achievements::Awake() {
@@ -136,22 +151,21 @@ void Achievements::countDay() {
     std::tm local{};
     if (!localtime_r(&now, &local)) return;
     const int today = (local.tm_year + 1900) * 1000 + local.tm_yday;
-    if (prefs.GetInt(kLastDayKey, 0) == today) return;
-    prefs.SetInt(kLastDayKey, today);
+    if (lastDay_.Int(prefs, 0) == today) return;
+    lastDay_.SetInt(prefs, today);
     prefs.SetInt(kDaysKey, std::clamp(prefs.GetInt(kDaysKey, 0), 0, 1 << 20) + 1);
 }
 
 int Achievements::Check() {
     eng::PreferenceStore& prefs = world().prefs();
-    const bool toasts = PlayerSettings::Load(prefs).toasts;
     int earned = 0;
     for (const Track& track : Tracks()) {
-        const double at = Progress(prefs, track);
+        const double at = reader_.Progress(prefs, track);
         for (int tier = 1; tier <= track.tiers(); ++tier) {
             if (at < track.targets[static_cast<std::size_t>(tier - 1)]) break;
-            const std::string& key = Key(track, tier);
-            if (prefs.GetInt(key, 0) != 0) continue;
-            prefs.SetInt(key, 1);
+            eng::PrefSlot& slot = reader_.tier(track, tier);
+            if (slot.Int(prefs, 0) != 0) continue;
+            slot.SetInt(prefs, 1);
             ++earned;
             std::string text = std::string("Achievement: ") + track.name + " ";
             std::string target;
@@ -159,7 +173,8 @@ int Achievements::Check() {
                         track.money ? MoneyVariant::Rate : MoneyVariant::Reward, target);
             text += target;
             eng::Log::info("{}", text);
-            if (toasts && toasts_.size() < kMaxToastsWaiting) toasts_.push_back(std::move(text));
+            if (toasts_.size() < kMaxToastsWaiting && PlayerSettings::Load(prefs).toasts)
+                toasts_.push_back(std::move(text));
         }
     }
     return earned;

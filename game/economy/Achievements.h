@@ -10,20 +10,21 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PrefSlot.h"
 #include "engine/ui/Label.h"
-
-namespace eng {
-class PreferenceStore;
-}
+#include "game/economy/PlayStatistics.h"
 
 class Achievements : public eng::Component {
   public:
     static inline eng::Ref<Achievements> Instance;
     static constexpr double kToastSeconds = 2.5;
+    static constexpr const char* kDaysKey = "AchievementDays";
+    static constexpr const char* kLastDayKey = "AchievementLastDay";
 
     struct Track {
         const char* id;                 // part of its keys
@@ -43,9 +44,27 @@ class Achievements : public eng::Component {
     void Awake() override;
     void Update() override;
 
-    // Where each track stands now, as its targets count it.
+    // The keys the tracks read, each in its slot: a reader kept from one look to the next
+    // looks up nothing by name.
+    class Reader {
+      public:
+        Reader();
+        // Where the track stands now, as its targets count it.
+        double Progress(const eng::PreferenceStore& prefs, const Track& track);
+        // Tiers of the track earned (stored).
+        int Earned(const eng::PreferenceStore& prefs, const Track& track);
+        eng::PrefSlot& tier(const Track& track, int tier);  // tier from 1
+
+      private:
+        PlayStatistics::Slots stats_ = PlayStatistics::MakeSlots();
+        std::array<eng::PrefSlot, 3> lines_;  // lines 2 to 4 built
+        // Unlocked and pizza-skip of each upgradable machine of each line.
+        std::array<std::array<std::pair<eng::PrefSlot, eng::PrefSlot>, 5>, 4> machines_;
+        eng::PrefSlot franchises_, days_;
+        std::vector<std::array<eng::PrefSlot, 4>> tiers_;  // by track
+    };
+    // As a Reader's, looked up by name.
     static double Progress(const eng::PreferenceStore& prefs, const Track& track);
-    // Tiers of a track earned (stored).
     static int Earned(const eng::PreferenceStore& prefs, const Track& track);
     static const std::string& Key(const Track& track, int tier);  // tier from 1
     static bool IsAchievementKey(std::string_view key) { return key.starts_with("Achievement"); }
@@ -57,6 +76,8 @@ class Achievements : public eng::Component {
     void countDay();
     void showNextToast();
 
+    Reader reader_;
+    eng::PrefSlot lastDay_{kLastDayKey};
     double nextCheck_ = 0.0;
     double toastUntil_ = 0.0;
     std::vector<std::string> toasts_;  // waiting their turn, oldest first

@@ -23,6 +23,7 @@ constexpr double kMostPace = 1e15;
 
 void CoinGenerationSpeed::Awake() {
     if (!Instance) Instance = this;
+    paceSlot_ = eng::PrefSlot(kIncomePaceKey);
     coinManager = GetComponent<CoinManager>();
     const double pace = world().prefs().GetDouble(kIncomePaceKey, 0.0);
     if (pace <= kMostPace) income_.Seed(pace);
@@ -33,7 +34,7 @@ void CoinGenerationSpeed::Update() {
     const float R = touchSpeed * (doubleSpeed * (S * doubleReward));
     coinManager->CoinGenerationSpeed(R);
     if (income_.Advance(world().time().deltaTime, ProductionBoost()))
-        world().prefs().SetDouble(kIncomePaceKey, income_.Rate(1.0));
+        paceSlot_.SetDouble(world().prefs(), income_.Rate(1.0));
     coinManager->ShowRevenue(ShownRevenue());
 }
 

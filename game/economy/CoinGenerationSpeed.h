@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PrefSlot.h"
 #include "game/economy/IncomeMeter.h"
 
 class CoinManager;
@@ -57,6 +58,7 @@ class CoinGenerationSpeed : public eng::Component {
     // The boosts production runs at now: faster lines times doubled pay.
     float ProductionBoost() const;
     IncomeMeter income_;
+    eng::PrefSlot paceSlot_;  // written once a game second
     double productionCredited_ = 0.0;
 
     // S, left in `value`.

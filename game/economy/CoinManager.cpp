@@ -44,7 +44,7 @@ void CoinManager::OnDestroy() {
 }
 
 void CoinManager::store() {
-    world().prefs().SetDouble(kBalanceKey, totalCoins);
+    balanceSlot_.SetDouble(world().prefs(), totalCoins);
 }
 
 void CoinManager::AddCoin(float coin) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/prefs/PrefSlot.h"
 #include "engine/ui/Label.h"
 #include "game/economy/MoneyFormat.h"
 
@@ -52,6 +53,7 @@ class CoinManager : public eng::Component {
   private:
     void Initialize();
     void store();
+    eng::PrefSlot balanceSlot_{kBalanceKey};  // written with every credit
 
     double totalCoins = 0.0;
     double coinsCredited_ = 0.0;

@@ -74,7 +74,7 @@ void Franchise::follow() {
     paidSeen_ = hub->coinsPaid();
     if (gain <= 0.0) return;
     produced_ = std::min(produced_ + gain, kMaxProduced);
-    world().prefs().SetDouble(kProducedKey, produced_);
+    producedSlot_.SetDouble(world().prefs(), produced_);
 }
 
 void Franchise::store() {

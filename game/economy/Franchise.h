@@ -59,6 +59,7 @@ class Franchise : public eng::Component {
 
   private:
     void follow();
+    eng::PrefSlot producedSlot_{kProducedKey};  // written with every box paid
     void store();
     void showBadge();
 

@@ -21,31 +21,51 @@ constexpr const char* kDeliveries = "StatsDeliveries";
 constexpr const char* kVideosWatched = "StatsVideosWatched";
 constexpr const char* kBestRevenue = "StatsBestRevenuePerSec";
 
-double readTotal(const eng::PreferenceStore& prefs, const char* key) {
-    const double v = prefs.GetDouble(key, 0.0);
-    // A hand-edited or damaged value counts from nothing rather than poisoning every sum.
+// A hand-edited or damaged value counts from nothing rather than poisoning every sum.
+double readTotal(double v) {
     return std::isfinite(v) && v > 0.0 ? v : 0.0;
+}
+
+// Every total beside its key, in the slots' order: f(key, total).
+template <class T, class F>
+void eachTotal(T& t, F&& f) {
+    f(kPlaySeconds, t.playSeconds);
+    f(kTimeAwayPaid, t.timeAwayPaidSeconds);
+    f(kCoinsEarned, t.coinsEarned);
+    f(kCoinsSpent, t.coinsSpent);
+    for (std::size_t i = 0; i < t.pizzasMade.size(); ++i)
+        f(PlayStatistics::kPizzaKeys[i], t.pizzasMade[i]);
+    f(kBoxesDelivered, t.boxesDelivered);
+    f(kDeliveries, t.deliveries);
+    f(kVideosWatched, t.videosWatched);
+    f(kBestRevenue, t.bestRevenuePerSec);
 }
 
 }  // namespace
 
+PlayStatistics::Slots PlayStatistics::MakeSlots() {
+    Slots slots;
+    std::size_t i = 0;
+    Totals t;
+    eachTotal(t, [&](const char* key, double&) { slots[i++] = eng::PrefSlot(key); });
+    return slots;
+}
+
 void PlayStatistics::Awake() {
-    totals_ = Read(world().prefs());
+    totals_ = Read(world().prefs(), slots_);
 }
 
 PlayStatistics::Totals PlayStatistics::Read(const eng::PreferenceStore& prefs) {
-    Totals totals_;
-    totals_.playSeconds = readTotal(prefs, kPlaySeconds);
-    totals_.timeAwayPaidSeconds = readTotal(prefs, kTimeAwayPaid);
-    totals_.coinsEarned = readTotal(prefs, kCoinsEarned);
-    totals_.coinsSpent = readTotal(prefs, kCoinsSpent);
-    for (std::size_t i = 0; i < totals_.pizzasMade.size(); ++i)
-        totals_.pizzasMade[i] = readTotal(prefs, kPizzaKeys[i]);
-    totals_.boxesDelivered = readTotal(prefs, kBoxesDelivered);
-    totals_.deliveries = readTotal(prefs, kDeliveries);
-    totals_.videosWatched = readTotal(prefs, kVideosWatched);
-    totals_.bestRevenuePerSec = readTotal(prefs, kBestRevenue);
-    return totals_;
+    Totals t;
+    eachTotal(t, [&](const char* key, double& v) { v = readTotal(prefs.GetDouble(key, 0.0)); });
+    return t;
+}
+
+PlayStatistics::Totals PlayStatistics::Read(const eng::PreferenceStore& prefs, Slots& slots) {
+    Totals t;
+    std::size_t i = 0;
+    eachTotal(t, [&](const char*, double& v) { v = readTotal(slots[i++].Double(prefs, 0.0)); });
+    return t;
 }
 
 void PlayStatistics::Update() {
@@ -99,31 +119,21 @@ void PlayStatistics::Refresh() {
 
 void PlayStatistics::store() {
     eng::PreferenceStore& prefs = world().prefs();
-    // Only what changed since the last store (play time, mostly): a key looked up by its name
-    // costs more than the rest of this component's frame. After any deletion, all of them.
-    const bool all = !stored_ || prefs.deletions() != storedDeletions_;
-    if (!stored_) stored_ = Totals{};
-    const Totals& was = *stored_;
-    auto put = [&](const char* key, double now, double before) {
-        if (all || !(now == before)) prefs.SetDouble(key, now);
-    };
-    put(kPlaySeconds, totals_.playSeconds, was.playSeconds);
-    put(kTimeAwayPaid, totals_.timeAwayPaidSeconds, was.timeAwayPaidSeconds);
-    put(kCoinsEarned, totals_.coinsEarned, was.coinsEarned);
-    put(kCoinsSpent, totals_.coinsSpent, was.coinsSpent);
-    for (std::size_t i = 0; i < totals_.pizzasMade.size(); ++i)
-        put(kPizzaKeys[i], totals_.pizzasMade[i], was.pizzasMade[i]);
-    put(kBoxesDelivered, totals_.boxesDelivered, was.boxesDelivered);
-    put(kDeliveries, totals_.deliveries, was.deliveries);
-    put(kVideosWatched, totals_.videosWatched, was.videosWatched);
-    put(kBestRevenue, totals_.bestRevenuePerSec, was.bestRevenuePerSec);
-    *stored_ = totals_;
+    // Only what changed since the last store (play time, mostly), each through its slot. After
+    // any deletion, all of them.
+    const bool all = !storedOnce_ || prefs.deletions() != storedDeletions_;
+    std::size_t i = 0;
+    eachTotal(totals_, [&](const char*, const double& now) {
+        double& was = stored_[i];
+        eng::PrefSlot& slot = slots_[i++];
+        if (all || !(now == was)) slot.SetDouble(prefs, now);
+        was = now;
+    });
+    storedOnce_ = true;
     storedDeletions_ = prefs.deletions();
 }
 
 void PlayStatistics::DeleteAll(eng::PreferenceStore& prefs) {
-    for (const char* key : {kPlaySeconds, kTimeAwayPaid, kCoinsEarned, kCoinsSpent, kBoxesDelivered,
-                            kDeliveries, kVideosWatched, kBestRevenue})
-        prefs.DeleteKey(key);
-    for (const char* key : kPizzaKeys) prefs.DeleteKey(key);
+    Totals t;
+    eachTotal(t, [&](const char* key, double&) { prefs.DeleteKey(key); });
 }

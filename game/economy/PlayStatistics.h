@@ -13,14 +13,11 @@
 //   what an int key could hold.
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/prefs/PrefSlot.h"
 
-namespace eng {
-class PreferenceStore;
-}
 class TimeGenerator;
 
 class PlayStatistics : public eng::Component {
@@ -48,8 +45,14 @@ class PlayStatistics : public eng::Component {
     void Refresh();
     const Totals& totals() const { return totals_; }
 
+    static constexpr std::size_t kKeys = 12;
+    // The totals' keys, each in its slot: for reading them often without lookups.
+    using Slots = std::array<eng::PrefSlot, kKeys>;
+    static Slots MakeSlots();
+
     // The totals as stored (what Refresh last wrote); zeros for a store without them.
     static Totals Read(const eng::PreferenceStore& prefs);
+    static Totals Read(const eng::PreferenceStore& prefs, Slots& slots);
     // Every key this component keeps, for a reset of progress.
     static void DeleteAll(eng::PreferenceStore& prefs);
 
@@ -64,7 +67,9 @@ class PlayStatistics : public eng::Component {
     void store();
 
     Totals totals_;
-    std::optional<Totals> stored_;  // what store() last set, none before the first
+    Slots slots_ = MakeSlots();
+    std::array<double, kKeys> stored_{};  // what store() last set, in the slots' order
+    bool storedOnce_ = false;
     std::uint64_t storedDeletions_ = 0;
     Watch credited_, spent_, delivered_, trips_, videos_, away_;
     std::array<Watch, 4> landed_{};

@@ -105,7 +105,9 @@ void SaveData::GetPizzaPoints(Assemblies assembly, std::vector<std::int32_t>& po
 void SaveData::StorePizzaPoints(Assemblies assembly, const std::vector<std::int32_t>& points,
                                 std::string& text) {
     writePoints(points, text);
-    world().prefs().SetString(PizzaPointsKey(assembly), text);
+    eng::PrefSlot& slot = pointsSlots_.at(static_cast<std::size_t>(assembly));
+    if (slot.key().empty()) slot = eng::PrefSlot(PizzaPointsKey(assembly));
+    slot.SetString(world().prefs(), text);
 }
 
 const std::string& SaveData::MachineKey(Assemblies assembly, MachineType machineType) {

@@ -67,6 +67,7 @@ class SaveData : public eng::Component {
     static constexpr std::size_t kLines = 4;
     static constexpr std::size_t kKinds = eng::EnumNames<MachineType>::names.size();
     mutable std::array<eng::PrefSlot, kLines> speedSlots_, lineSlots_;
+    std::array<eng::PrefSlot, kLines> pointsSlots_;  // written with every trip
     mutable std::array<std::array<eng::PrefSlot, kKinds>, kLines> machineSlots_;
     eng::PrefSlot& machineSlot(Assemblies assembly, MachineType machineType) const;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -61,6 +63,67 @@ TEST_F(PrefSlotTest, ReadsWhatTheStoreGivesAfterEveryChange) {
         EXPECT_EQ(viaSlot, prefs.GetIntInRange(key, 0, 2, -1));
     }
     EXPECT_EQ(prefs.GetInt(key, -1), 0);  // -5 clamped and stored
+}
+
+// Writes through slots land as the store's own Sets would, in memory and in the file, whatever
+// happened to the key in between; once its place is known, a write looks nothing up.
+TEST_F(PrefSlotTest, WritesWhatTheStoresSetsWouldAndLooksUpNothingOnceKnown) {
+    const std::string intKey = "Coins", doubleKey = "Pace", textKey = "Points";
+    PrefSlot ints(intKey), doubles(doubleKey), texts(textKey);
+    struct Step {
+        const char* name;
+        std::function<void(PreferenceStore&)> change;
+    };
+    const Step steps[] = {
+        {"absent", [](PreferenceStore&) {}},
+        {"present", [](PreferenceStore&) {}},
+        {"other keys added",
+         [](PreferenceStore& p) {
+             for (int i = 0; i < 64; ++i) p.SetInt("Other" + std::to_string(i), i);
+         }},
+        {"deleted",
+         [&](PreferenceStore& p) {
+             for (const std::string& k : {intKey, doubleKey, textKey}) p.DeleteKey(k);
+         }},
+        {"of another kind",
+         [&](PreferenceStore& p) {
+             p.SetString(intKey, "x");
+             p.SetInt(doubleKey, 3);
+             p.SetDouble(textKey, 1.5);
+         }},
+        {"all deleted", [](PreferenceStore& p) { p.DeleteAll(); }},
+    };
+    {
+        PreferenceStore prefs(dir_ / "prefs.sqlite3");
+        int n = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.change(prefs);
+            ++n;
+            ints.SetInt(prefs, n);
+            doubles.SetDouble(prefs, n + 0.25);
+            texts.SetString(prefs, std::to_string(n) + ",0");
+            EXPECT_EQ(prefs.GetInt(intKey, -1), n);
+            EXPECT_EQ(prefs.GetDouble(doubleKey, -1.0), n + 0.25);
+            EXPECT_EQ(prefs.GetString(textKey), std::to_string(n) + ",0");
+            EXPECT_TRUE(prefs.hasUnsavedChanges());
+        }
+        // Keys added since a slot last looked move every place once: each looks again, once.
+        ints.SetInt(prefs, 99);
+        doubles.SetDouble(prefs, 99.5);
+        texts.SetString(prefs, "99,0");
+        const std::uint64_t before = prefs.lookups();
+        ints.SetInt(prefs, 100);
+        doubles.SetDouble(prefs, 100.5);
+        doubles.SetDouble(prefs, std::nan(""));  // refused, as by name
+        texts.SetString(prefs, "100,0");
+        EXPECT_EQ(prefs.lookups(), before);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    PreferenceStore again(dir_ / "prefs.sqlite3");
+    EXPECT_EQ(again.GetInt(intKey), 100);
+    EXPECT_EQ(again.GetDouble(doubleKey), 100.5);
+    EXPECT_EQ(again.GetString(textKey), "100,0");
 }
 
 // A store made where another was freed is not taken for it.
