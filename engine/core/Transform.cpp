@@ -20,7 +20,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        ++parent_->childChanges_;
+    }
     attach(parent);
     if (worldPositionStays) {
         setPosition(worldPos);

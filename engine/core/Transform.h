@@ -44,6 +44,8 @@ class Transform {
     // Throws std::out_of_range for a bad index, as a designer-list index error would.
     Transform& GetChild(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
     const std::vector<Transform*>& children() const { return children_; }
+    // Counts changes to children(): a reader that keeps what it found there compares this.
+    std::uint32_t childChanges() const { return childChanges_; }
 
     glm::vec3 position() const {
         if (!parent_) return localPosition_;
@@ -190,7 +192,10 @@ class Transform {
     }
     void attach(Transform* parent) {
         parent_ = parent;
-        if (parent_) parent_->children_.push_back(this);
+        if (parent_) {
+            parent_->children_.push_back(this);
+            ++parent_->childChanges_;
+        }
         stale_ = false;
         markStale();
     }
@@ -206,6 +211,7 @@ class Transform {
     mutable Pose pose_;
     GameObject* owner_;
     std::vector<Transform*> children_;
+    std::uint32_t childChanges_ = 0;
 };
 
 }  // namespace eng

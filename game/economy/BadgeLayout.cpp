@@ -142,7 +142,11 @@ bool BadgeLayout::labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out)
 }
 
 void BadgeLayout::findLabels(Badge& badge, const eng::GameObject& object) {
-    const std::vector<eng::Transform*>& children = object.transform().children();
+    const eng::Transform& t = object.transform();
+    if (badge.seen && badge.childChanges == t.childChanges()) return;
+    badge.seen = true;
+    badge.childChanges = t.childChanges();
+    const std::vector<eng::Transform*>& children = t.children();
     if (std::equal(children.begin(), children.end(), badge.children.begin(), badge.children.end()))
         return;
     badge.children.assign(children.begin(), children.end());

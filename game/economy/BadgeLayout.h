@@ -50,6 +50,8 @@ class BadgeLayout : public eng::Component {
         // that a frame compares pointers instead of looking through every child's components.
         std::vector<const eng::Transform*> children;
         std::vector<eng::Ref<eng::Label>> labels;
+        std::uint32_t childChanges = 0;  // of the object's transform when last seen
+        bool seen = false;
     };
     struct Unit {
         std::size_t badge = 0;
