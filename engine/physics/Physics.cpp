@@ -294,6 +294,8 @@ void Physics::refresh(bool query) {
     bool regrid = regrid_;
     std::size_t loose = looseTriggers_;
     Entry* const entries = slots_.data();
+    // Held here: the entries' stores could alias the vector's own pointer, read again each box.
+    float* const lowZ = lowZ_.data();
     const std::size_t n = slots_.size();
     constexpr std::size_t kAhead = 8;
     // A scene that fits the caches gains nothing from it.
@@ -341,7 +343,7 @@ void Physics::refresh(bool query) {
             }
             e.bounds.min = lo;
             e.bounds.max = hi;
-            lowZ_[i] = lo.z;
+            lowZ[i] = lo.z;
             box = Bounds{lo, hi};
         }
         auto flags = static_cast<std::uint8_t>((c.isTrigger ? kTrigger : 0) | (e.body ? kBody : 0) |
