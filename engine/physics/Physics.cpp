@@ -433,11 +433,14 @@ __attribute__((always_inline)) inline void Physics::pairWithOpen(std::vector<std
     std::size_t kept = 0;
     const std::size_t n = open.size();
     work += n;
+    // Held here: the stores below could alias the vectors' own pointers, read again each box.
+    std::uint32_t* const opened = open.data();
+    const SweepBox* const swept = swept_.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t other = open[i];
-        const SweepBox& o = swept_[other];
+        const std::uint32_t other = opened[i];
+        const SweepBox& o = swept[other];
         if (o.bounds.max.z < box.bounds.min.z) continue;
-        open[kept++] = other;
+        opened[kept++] = other;
         const bool moving = ((o.flags | box.flags) & kBody) != 0;
         if (!(moving & overlapping(o.bounds, box.bounds))) continue;
         // Spheres are rare: the boxes' test above stays branch-free for the rest.
@@ -456,9 +459,11 @@ void Physics::sweep() {
     // Kept at its largest size: filled in place, without a check of its capacity a box.
     if (swept_.size() < order_.size()) swept_.resize(order_.size());
     std::uint32_t count = 0;
+    const Entry* const slots = slots_.data();
+    SweepBox* const swept = swept_.data();
     for (const Place& p : order_) {
-        const Entry& e = slots_[static_cast<std::size_t>(p.slot)];
-        SweepBox& box = swept_[count];
+        const Entry& e = slots[static_cast<std::size_t>(p.slot)];
+        SweepBox& box = swept[count];
         box.bounds = e.bounds;
         box.slot = p.slot;
         box.flags = e.flags;
@@ -468,7 +473,7 @@ void Physics::sweep() {
     openOthers_.clear();
     std::size_t work = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const SweepBox& box = swept_[i];
+        const SweepBox& box = swept[i];
         if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box, work);
         if (box.flags & kTrigger) {
             if (!openOthers_.empty()) pairWithOpen(openOthers_, box, work);
