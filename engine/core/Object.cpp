@@ -16,6 +16,8 @@ HandleId HandleTable::add(Object* object) {
         if (slots_.empty()) slots_.emplace_back();
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back(Slot{});
+        data_ = slots_.data();
+        count_ = static_cast<std::uint32_t>(slots_.size());
     }
     Slot& s = slots_[index];
     s.object = object;

@@ -29,8 +29,8 @@ class HandleTable {
     void remove(HandleId id);
     Object* get(HandleId id) const {
         // "None" (index 0) needs no test of its own: slot 0 stays empty at generation 0.
-        if (id.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[id.index];
+        if (id.index >= count_) return nullptr;
+        const Slot& s = data_[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
 
@@ -40,6 +40,9 @@ class HandleTable {
         std::uint32_t generation = 0;
     };
     std::vector<Slot> slots_;  // index 0 is never handed out: it means "none"
+    // slots_' data and size as get() reads them: one compare, no size worked out of two ends.
+    Slot* data_ = nullptr;
+    std::uint32_t count_ = 0;
     std::vector<std::uint32_t> free_;
     static constinit HandleTable table_;
 };
