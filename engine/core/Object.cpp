@@ -30,6 +30,7 @@ void HandleTable::remove(HandleId id) {
     if (s.generation != id.generation) return;
     s.object = nullptr;
     ++s.generation;
+    ++removals_;
     free_.push_back(id.index);
 }
 

@@ -27,6 +27,9 @@ class HandleTable {
     static HandleTable& instance() { return table_; }
     HandleId add(Object* object);
     void remove(HandleId id);
+    // Counts handles removed: while it stays the same, every object found by handle since is
+    // still where it was found (a reader may keep the address instead of asking again).
+    std::uint64_t removals() const { return removals_; }
     Object* get(HandleId id) const {
         // "None" (index 0) needs no test of its own: slot 0 stays empty at generation 0.
         if (id.index >= count_) return nullptr;
@@ -43,6 +46,7 @@ class HandleTable {
     // slots_' data and size as get() reads them: one compare, no size worked out of two ends.
     Slot* data_ = nullptr;
     std::uint32_t count_ = 0;
+    std::uint64_t removals_ = 0;
     std::vector<std::uint32_t> free_;
     static constinit HandleTable table_;
 };

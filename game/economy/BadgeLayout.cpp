@@ -90,6 +90,7 @@ void BadgeLayout::Start() {
 void BadgeLayout::collect() {
     badges_.clear();
     screenUi_.clear();
+    foundAt_ = ~std::uint64_t(0);  // found again at the next look
     for (const auto& o : world().objects()) {
         // A flying booster crosses the badges: it fades over them rather than push them about.
         const bool flying = o->GetComponent<MovingRewardController>() != nullptr;
@@ -98,9 +99,13 @@ void BadgeLayout::collect() {
             screenUi_.push_back(o.get());
         if (o->destroyed() || !isBadge(*o)) continue;
         const glm::vec3 home = o->transform().localPosition();
-        badges_.push_back(Badge{o.get(), home, home.x > 0.5f ? 1.0f : -1.0f, {}, {}});
+        Badge& b = badges_.emplace_back();
+        b.object = o.get();
+        b.home = home;
+        b.side = home.x > 0.5f ? 1.0f : -1.0f;
     }
     units_.reserve(badges_.size());
+    screenFound_.reserve(screenUi_.size());
     // Room for the screen's buttons and images, and the texts kept clear of, as well.
     placed_.reserve(badges_.size() + screenUi_.size() + keepClearOf.size());
 }
@@ -141,18 +146,19 @@ bool BadgeLayout::labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out)
     return true;
 }
 
-void BadgeLayout::findLabels(Badge& badge, const eng::GameObject& object) {
+bool BadgeLayout::findLabels(Badge& badge, const eng::GameObject& object) {
     const eng::Transform& t = object.transform();
-    if (badge.seen && badge.childChanges == t.childChanges()) return;
+    if (badge.seen && badge.childChanges == t.childChanges()) return false;
     badge.seen = true;
     badge.childChanges = t.childChanges();
     const std::vector<eng::Transform*>& children = t.children();
     if (std::equal(children.begin(), children.end(), badge.children.begin(), badge.children.end()))
-        return;
+        return false;
     badge.children.assign(children.begin(), children.end());
     badge.labels.clear();
     for (const eng::Transform* child : children)
         badge.labels.emplace_back(child->gameObject().GetComponent<eng::Label>());
+    return true;
 }
 
 std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) {
@@ -168,25 +174,34 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) {
     const glm::vec3 at = cam.transform().position();
     const glm::quat turn = cam.transform().rotation();
     for (float v : {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w}) mix(v);
+    // Objects are found by handle again only after some handle went: until then each is where
+    // it was (most frames remove none).
+    const std::uint64_t removals = eng::HandleTable::instance().removals();
+    const bool refind = removals != foundAt_;
+    foundAt_ = removals;
     for (Badge& b : badges_) {
-        const eng::GameObject* o = b.object.tryGet();
+        if (refind) b.found = b.object.tryGet();
+        const eng::GameObject* o = b.found;
         if (!o || !o->activeInHierarchy()) {
             mix(-1.0f);
             continue;
         }
         // A pulsing badge, in steps of a twentieth: a pixel or two, well inside the gap.
         mix(std::round(o->transform().lossyScale().x * 20.0f));
-        findLabels(b, *o);
-        for (const eng::Ref<eng::Label>& ref : b.labels) {
-            const eng::Label* label = ref.tryGet();
+        if (findLabels(b, *o) || refind || b.foundLabels.size() != b.labels.size()) {
+            b.foundLabels.clear();
+            for (const eng::Ref<eng::Label>& ref : b.labels) b.foundLabels.push_back(ref.tryGet());
+        }
+        for (const eng::Label* label : b.foundLabels) {
             if (label && label->gameObject().activeInHierarchy())
                 mix(static_cast<float>(label->text.size()));
         }
     }
-    for (const eng::Ref<eng::GameObject>& ref : screenUi_) {
-        const eng::GameObject* o = ref.tryGet();
-        mix(o && o->activeInHierarchy() ? 1.0f : 0.0f);
+    if (refind || screenFound_.size() != screenUi_.size()) {
+        screenFound_.clear();
+        for (const eng::Ref<eng::GameObject>& ref : screenUi_) screenFound_.push_back(ref.tryGet());
     }
+    for (const eng::GameObject* o : screenFound_) mix(o && o->activeInHierarchy() ? 1.0f : 0.0f);
     for (const eng::Ref<eng::GameObject>& ref : keepClearOf) {
         const eng::GameObject* o = ref.tryGet();
         const auto* label = o ? o->GetComponent<eng::Label>() : nullptr;

@@ -52,6 +52,9 @@ class BadgeLayout : public eng::Component {
         std::vector<eng::Ref<eng::Label>> labels;
         std::uint32_t childChanges = 0;  // of the object's transform when last seen
         bool seen = false;
+        // The object and its labels as found by handle, kept while no handle is removed.
+        const eng::GameObject* found = nullptr;
+        std::vector<const eng::Label*> foundLabels;
     };
     struct Unit {
         std::size_t badge = 0;
@@ -62,7 +65,8 @@ class BadgeLayout : public eng::Component {
     void collect();
     // What the layout reads, hashed: the same as last frame, the layout stands as it is.
     std::uint64_t inputs(glm::vec2 screen, const eng::Camera& cam);
-    static void findLabels(Badge& badge, const eng::GameObject& object);
+    // True when the badge's labels were found again.
+    static bool findLabels(Badge& badge, const eng::GameObject& object);
     bool measure(std::size_t index, glm::vec2 screen, Unit& out);
     // A shown world label's box on screen; false when it is not drawn.
     bool labelBox(const eng::GameObject& o, glm::vec2 screen, Box& out) const;
@@ -70,6 +74,8 @@ class BadgeLayout : public eng::Component {
     std::vector<glm::vec2> spots_;
     std::vector<Badge> badges_;
     std::vector<eng::Ref<eng::GameObject>> screenUi_;  // objects with a screen button or image
+    std::vector<const eng::GameObject*> screenFound_;  // as found by handle, as for badges
+    std::uint64_t foundAt_ = ~std::uint64_t(0);        // the handle table's removals then
     std::vector<Unit> units_;
     std::vector<Box> placed_;  // the screen's own UI first, then the badges laid out
     std::size_t obstacles_ = 0, laidOut_ = 0;
