@@ -12,7 +12,7 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-void GameObject::SetActive(bool active) {
+void GameObject::changeActive(bool active) {
     world_->setActive(*this, active);
 }
 

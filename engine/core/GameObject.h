@@ -69,7 +69,10 @@ class GameObject : public Object {
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool active);
+    // Inline when nothing changes: the badges and stations set the same state every frame.
+    void SetActive(bool active) {
+        if (active != activeSelf_) changeActive(active);
+    }
     bool destroyed() const { return destroyed_; }
 
     template <class T>
@@ -90,6 +93,7 @@ class GameObject : public Object {
     std::string path() const;
 
   private:
+    void changeActive(bool active);
     friend class World;
     World* world_;
     std::string name_;
