@@ -188,7 +188,9 @@ std::uint64_t BadgeLayout::inputs(glm::vec2 screen, const eng::Camera& cam) {
         }
         // A pulsing badge, in steps of a twentieth: a pixel or two, well inside the gap.
         mix(std::round(o->transform().lossyScale().x * 20.0f));
-        if (findLabels(b, *o) || refind || b.foundLabels.size() != b.labels.size()) {
+        // A badge hidden when handles went finds its labels when it shows again.
+        if (findLabels(b, *o) || b.labelsFoundAt != removals) {
+            b.labelsFoundAt = removals;
             b.foundLabels.clear();
             for (const eng::Ref<eng::Label>& ref : b.labels) b.foundLabels.push_back(ref.tryGet());
         }

@@ -55,6 +55,7 @@ class BadgeLayout : public eng::Component {
         // The object and its labels as found by handle, kept while no handle is removed.
         const eng::GameObject* found = nullptr;
         std::vector<const eng::Label*> foundLabels;
+        std::uint64_t labelsFoundAt = ~std::uint64_t(0);  // the handle table's removals then
     };
     struct Unit {
         std::size_t badge = 0;

@@ -18,9 +18,10 @@ std::string amount(double v, bool money) {
 
 std::vector<AchievementsPanel::Line> AchievementsPanel::Lines(const eng::PreferenceStore& prefs) {
     std::vector<Line> out;
+    Achievements::Reader reader;  // one for every track
     for (const Achievements::Track& track : Achievements::Tracks()) {
         const int tiers = track.tiers();
-        const int earned = Achievements::Earned(prefs, track);
+        const int earned = reader.Earned(prefs, track);
         Line line;
         line.lit = earned > 0;
         line.text = fmt::format("{}  ", track.name);
@@ -28,7 +29,7 @@ std::vector<AchievementsPanel::Line> AchievementsPanel::Lines(const eng::Prefere
         if (earned < tiers) {
             const double next = track.targets[static_cast<std::size_t>(earned)];
             line.text += fmt::format("  next {} ({})", amount(next, track.money),
-                                     amount(Achievements::Progress(prefs, track), track.money));
+                                     amount(reader.Progress(prefs, track), track.money));
         } else {
             line.text += "  all earned";
         }
@@ -39,8 +40,9 @@ std::vector<AchievementsPanel::Line> AchievementsPanel::Lines(const eng::Prefere
 
 std::string AchievementsPanel::Title(const eng::PreferenceStore& prefs) {
     int earned = 0;
+    Achievements::Reader reader;
     for (const Achievements::Track& track : Achievements::Tracks())
-        earned += Achievements::Earned(prefs, track);
+        earned += reader.Earned(prefs, track);
     return fmt::format("Achievements: {} of {}", earned, Achievements::Total());
 }
 

@@ -94,7 +94,7 @@ float laidOutWidth(const BadgeLayout& layout) {
 }
 
 // The layout stands while nothing it reads changes; a longer price, or a label that a badge
-// gains as a new child, has it laid out again.
+// gains as a new child or loses, has it laid out again.
 TEST_F(BadgeLayoutTest, ALongerPriceOrANewLabelLaysTheBadgesOutAgain) {
     unlock(1);
     gw.world().pointer().screenSize = {540, 960};
@@ -132,6 +132,16 @@ TEST_F(BadgeLayoutTest, ALongerPriceOrANewLabelLaysTheBadgesOutAgain) {
     label.text = "A CAPTION WIDER THAN ANY PRICE ON THE BADGES";
     gw.steps(2);
     EXPECT_GT(laidOutWidth(layout), longer);
+
+    // The caption goes while its badge is hidden: shown again, the badge is laid out without it
+    // (the layout keeps the labels it found, and must not read a gone one).
+    badge->SetActive(false);
+    gw.steps(2);
+    gw.world().Destroy(caption);
+    gw.steps(2);
+    badge->SetActive(true);
+    gw.steps(2);
+    EXPECT_FLOAT_EQ(laidOutWidth(layout), longer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BadgeLayoutTest,
