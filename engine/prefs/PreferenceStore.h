@@ -119,8 +119,8 @@ class PreferenceStore {
     // is loaded).
     const Entry* Peek(std::string_view key) const;
     std::uint64_t keyLayout() const { return keyLayout_; }
-    // SetInt and SetDouble of `key` into its place from Peek under the current keyLayout(): no
-    // lookup by name.
+    // SetInt, SetDouble and SetString into a key's place from Peek under the current
+    // keyLayout(): no lookup by name (`key` only names it in a log line).
     void SetIntAt(const Entry& place, int v);
     void SetDoubleAt(const Entry& place, std::string_view key, double v);
     void SetStringAt(const Entry& place, std::string_view v);
