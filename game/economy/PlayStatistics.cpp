@@ -47,7 +47,8 @@ PlayStatistics::Slots PlayStatistics::MakeSlots() {
     Slots slots;
     std::size_t i = 0;
     Totals t;
-    eachTotal(t, [&](const char* key, double&) { slots[i++] = eng::PrefSlot(key); });
+    // at(): a total added without its slot fails at once, not past the array.
+    eachTotal(t, [&](const char* key, double&) { slots.at(i++) = eng::PrefSlot(key); });
     return slots;
 }
 
@@ -56,9 +57,8 @@ void PlayStatistics::Awake() {
 }
 
 PlayStatistics::Totals PlayStatistics::Read(const eng::PreferenceStore& prefs) {
-    Totals t;
-    eachTotal(t, [&](const char* key, double& v) { v = readTotal(prefs.GetDouble(key, 0.0)); });
-    return t;
+    Slots slots = MakeSlots();  // each looks its key up once, as a read by name would
+    return Read(prefs, slots);
 }
 
 PlayStatistics::Totals PlayStatistics::Read(const eng::PreferenceStore& prefs, Slots& slots) {
