@@ -60,8 +60,7 @@ Physics::Physics() {
     lowZ_.reserve(2048);
     pairs_.reserve(1024);
     previous_.reserve(1024);
-    openTriggers_.reserve(2048);
-    openOthers_.reserve(2048);
+    for (auto& open : open_) open.reserve(2048);
     entered_.reserve(256);
 }
 
@@ -98,6 +97,7 @@ void Physics::Remove(Collider& c) {
     Entry& e = slots_[static_cast<std::size_t>(slot)];
     if (e.flags & kStatic) regrid_ = true;
     looseTriggers_ -= isLoose(e.flags);
+    movingTriggers_ -= isMovingTrigger(e.flags);
     e = Entry{};
     freeSlots_.push_back(slot);
     const auto place = std::find_if(order_.begin(), order_.end(),
@@ -292,7 +292,7 @@ __attribute__((always_inline)) inline void rootBounds(const Collider& c, const T
 // asks them here, while its entry is at hand.
 void Physics::refresh(bool query) {
     bool regrid = regrid_;
-    std::size_t loose = looseTriggers_;
+    std::size_t loose = looseTriggers_, movingTriggers = movingTriggers_;
     Entry* const entries = slots_.data();
     // Held here: the entries' stores could alias the vector's own pointer, read again each box.
     float* const lowZ = lowZ_.data();
@@ -357,6 +357,8 @@ void Physics::refresh(bool query) {
             regrid |= ((flags | e.flags) & kStatic) != 0;
             loose += isLoose(flags);
             loose -= isLoose(e.flags);
+            movingTriggers += isMovingTrigger(flags);
+            movingTriggers -= isMovingTrigger(e.flags);
             e.alone = false;
             e.flags = flags;
         }
@@ -364,6 +366,7 @@ void Physics::refresh(bool query) {
     }
     regrid_ = regrid;
     looseTriggers_ = loose;
+    movingTriggers_ = movingTriggers;
 }
 
 // Any stable sort gives the same order. Nearly sorted from the last step, insertion sort is
@@ -441,8 +444,7 @@ __attribute__((always_inline)) inline void Physics::pairWithOpen(std::vector<std
         const SweepBox& o = swept[other];
         if (o.bounds.max.z < box.bounds.min.z) continue;
         opened[kept++] = other;
-        const bool moving = ((o.flags | box.flags) & kBody) != 0;
-        if (!(moving & overlapping(o.bounds, box.bounds))) continue;
+        if (!overlapping(o.bounds, box.bounds)) continue;
         // Spheres are rare: the boxes' test above stays branch-free for the rest.
         if (((o.flags | box.flags) & kSphere) &&
             !spheresTouch(o.bounds, o.flags & kSphere, box.bounds, box.flags & kSphere))
@@ -452,35 +454,58 @@ __attribute__((always_inline)) inline void Physics::pairWithOpen(std::vector<std
     open.resize(kept);
 }
 
-// Sweeps the boxes left out of the grids along z, keeping those still open, triggers apart
-// from the rest: a box is tested only against open boxes it could pair with, so moving bodies
-// (most colliders) never test against each other.
+// Sweeps the boxes left out of the grids along z, keeping those still open by role: a box is
+// tested only against open boxes it could pair with, so moving bodies (most colliders) never
+// test against each other, nor still triggers against still triggers.
 void Physics::sweep() {
     // Kept at its largest size: filled in place, without a check of its capacity a box.
     if (swept_.size() < order_.size()) swept_.resize(order_.size());
     std::uint32_t count = 0;
     const Entry* const slots = slots_.data();
     SweepBox* const swept = swept_.data();
+    // By flags (bit per value of the low four): swept or not. A binned box is not, nor a box of
+    // no body that is no trigger while no trigger moves: it meets nothing.
+    std::uint16_t swept16 = 0;
+    for (unsigned f = 0; f < 16; ++f) {
+        const bool solid = (f & (kTrigger | kBody)) == 0;
+        if (!(f & kStatic) && !(solid && movingTriggers_ == 0)) swept16 |= std::uint16_t(1u << f);
+    }
     for (const Place& p : order_) {
         const Entry& e = slots[static_cast<std::size_t>(p.slot)];
         SweepBox& box = swept[count];
         box.bounds = e.bounds;
         box.slot = p.slot;
         box.flags = e.flags;
-        count += !(e.flags & kStatic);
+        count += (swept16 >> (e.flags & 15u)) & 1u;
     }
-    openTriggers_.clear();
-    openOthers_.clear();
+    for (auto& open : open_) open.clear();
     std::size_t work = 0;
+    const auto test =
+        [ this, &work ](std::size_t role, const SweepBox& box) __attribute__((always_inline)) {
+        if (!open_[role].empty()) pairWithOpen(open_[role], box, work);
+    };
+    constexpr std::size_t kSolid = 0, kStill = kTrigger, kMoving = kBody, kBoth = kTrigger | kBody;
     for (std::uint32_t i = 0; i < count; ++i) {
         const SweepBox& box = swept[i];
-        if (!openTriggers_.empty()) pairWithOpen(openTriggers_, box, work);
-        if (box.flags & kTrigger) {
-            if (!openOthers_.empty()) pairWithOpen(openOthers_, box, work);
-            openTriggers_.push_back(i);
-        } else {
-            openOthers_.push_back(i);
+        const std::size_t role = box.flags & (kTrigger | kBody);
+        // A box of no body that is no trigger meets only moving triggers; a still trigger and
+        // a body each other's roles and moving triggers; a moving trigger every role.
+        switch (role) {
+            case kSolid:
+                break;
+            case kStill:
+                test(kMoving, box);
+                break;
+            case kMoving:
+                test(kStill, box);
+                break;
+            default:
+                test(kSolid, box);
+                test(kStill, box);
+                test(kMoving, box);
         }
+        test(kBoth, box);
+        open_[role].push_back(i);
     }
     work_ += work;
 }

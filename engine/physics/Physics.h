@@ -121,8 +121,16 @@ class Physics {
         return (flags & (kTrigger | kStatic)) == kTrigger;
     }
     std::size_t looseTriggers_ = 0;
+    // Moving triggers, counted the same way: only they can pair with a box of no body that is
+    // no trigger, which the sweep leaves out while there are none.
+    static std::size_t isMovingTrigger(std::uint8_t flags) {
+        return (flags & (kTrigger | kBody)) == (kTrigger | kBody);
+    }
+    std::size_t movingTriggers_ = 0;
     std::size_t queries_ = 0, largeQueries_ = 0, keptAnswers_ = 0;
-    std::vector<std::uint32_t> openTriggers_, openOthers_;  // sweep scratch: places in swept_
+    // Sweep scratch: places in swept_ still open, by role (kTrigger | kBody): a box tests only
+    // the roles it can pair with (a pair needs a trigger and a moving body).
+    std::array<std::vector<std::uint32_t>, 4> open_;
     std::vector<std::uint64_t> pairs_, previous_, entered_;
     // The binned boxes: triggers (any moving body may enter) and the rest (moving triggers only).
     StaticGrid staticTriggers_, staticSolids_;
