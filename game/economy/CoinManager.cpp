@@ -71,6 +71,7 @@ void CoinManager::CoinGenerationSpeed(float number) {
 }
 
 void CoinManager::ShowRevenue(float number) {
+    shownRevenue_ = number;
     show(number, MoneyVariant::Rate, rate_, coinGenerationText.get(),
          coinGenerationText_Text.get());
 }

@@ -41,6 +41,8 @@ class CoinManager : public eng::Component {
     void CoinGenerationSpeed(float number);
     // Shows the revenue per second the player earns (what production credits).
     void ShowRevenue(float number);
+    // What ShowRevenue last showed: the rate the player sees, unlike revenuePerSec.
+    float shownRevenuePerSec() const { return shownRevenue_; }
     // The balance as the counter shows it ("$12.3K").
     std::string getCoin() const;
     void getCoin(std::string& out) const;
@@ -58,6 +60,7 @@ class CoinManager : public eng::Component {
     double totalCoins = 0.0;
     double coinsCredited_ = 0.0;
     double coinsSpent_ = 0.0;
+    float shownRevenue_ = 0.0f;
     // A label pair showing one amount, formatted again only when the amount changed (or
     // someone else wrote the labels): the balance label is written every frame.
     struct Shown {

@@ -93,7 +93,8 @@ void PlayStatistics::Refresh() {
     if (const CoinManager* ledger = CoinManager::instance.tryGet()) {
         totals_.coinsEarned += gain(credited_, ledger->handle(), ledger->coinsCredited(), true);
         totals_.coinsSpent += gain(spent_, ledger->handle(), ledger->coinsSpent(), true);
-        const double rate = ledger->revenuePerSec;
+        // The best the player was shown: the figure prices are made from is far smaller.
+        const double rate = ledger->shownRevenuePerSec();
         if (std::isfinite(rate))
             totals_.bestRevenuePerSec = std::max(totals_.bestRevenuePerSec, rate);
     }
