@@ -287,6 +287,18 @@ TEST(ScreenLayout, TextReadsAndTheScreenUiStaysInsideInEveryShapeAndScale) {
             if (inWorld(r)) continue;
             EXPECT_TRUE(r.inside(screen)) << r.path << " (" << r.kind << ") leaves the window";
         }
+        // A button's or bar's own texts keep within its sides, where the smallest text size
+        // makes them wider than the canvas drew them.
+        for (const Rect& label : all) {
+            if (label.kind != "label" || inWorld(label)) continue;
+            for (const Rect& box : all) {
+                if (box.kind != "rect" || box.path == label.path || !within(label.path, box.path))
+                    continue;
+                EXPECT_TRUE(label.x >= box.x - 0.5f && label.x + label.w <= box.x + box.w + 0.5f)
+                    << label.path << " runs past the sides of " << box.path << " (" << label.x
+                    << ".." << label.x + label.w << " in " << box.x << ".." << box.x + box.w << ")";
+            }
+        }
         ASSERT_NE(menu, nullptr);
         ASSERT_NE(balance, nullptr);
         EXPECT_GE(balance->x, menu->x + menu->w) << "the balance runs into the Menu button";
