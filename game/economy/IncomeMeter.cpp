@@ -31,10 +31,15 @@ double IncomeMeter::Rate(double boost) const {
 double IncomeMeter::rate(double boost) const {
     double coins = current_.coins;
     double weighed = current_.weighed;
+    double seconds = current_.seconds;
     for (const Bucket& b : done_) {
         coins += b.coins;
         weighed += b.weighed;
+        seconds += b.seconds;
     }
-    if (weighed <= 0.0) return 0.0;
+    if (weighed <= 0.0 || seconds <= 0.0) return 0.0;
+    // Under a second in, what was credited is what that second earned so far: a box landing in
+    // the first frame is not a pace of sixty boxes a second.
+    if (seconds < 1.0) weighed /= seconds;
     return coins / weighed * boost;
 }

@@ -6,7 +6,8 @@
 //   the factory's unboosted pace; Rate(boost) applies the boost running now, and a tap shows at
 //   once rather than after the window has seen it.
 // - Time counts from the first credit: the seconds a filling belt takes to bring its first box
-//   are not a pace the factory keeps.
+//   are not a pace the factory keeps. Until a second has passed, the credits count as that
+//   second's, so the first box does not flash up as a pace many times its worth.
 // - Seed starts the window full of a pace kept from the last run, so a factory loaded from saved
 //   progress shows the pace it was left at while its belts fill, and moves on from there.
 #include <array>

@@ -200,4 +200,18 @@ TEST(IncomePaceTest, ALoadedFactoryShowsThePaceItWasLeftAtUntilItsOwnCreditsMove
     }
 }
 
+// The first box after a start (or a franchise) is not a pace of a box a frame: until a second
+// has passed the credits are that second's, then the window divides by the time it holds.
+TEST(IncomePaceTest, TheFirstCreditsShowNoMoreThanTheyAreWorthPerSecond) {
+    IncomeMeter meter;
+    meter.Credit(60.0);
+    meter.Advance(1.0 / 60.0, 1.0);
+    EXPECT_DOUBLE_EQ(meter.Rate(1.0), 60.0);
+    EXPECT_DOUBLE_EQ(meter.Rate(2.0), 120.0);  // a boost running now still shows at once
+    for (int i = 1; i < 60; ++i) meter.Advance(1.0 / 60.0, 1.0);
+    EXPECT_NEAR(meter.Rate(1.0), 60.0, 1e-9);
+    for (int i = 0; i < 60; ++i) meter.Advance(1.0 / 60.0, 1.0);
+    EXPECT_NEAR(meter.Rate(1.0), 30.0, 1e-9);  // nothing more in the second second
+}
+
 }  // namespace
