@@ -28,6 +28,15 @@ const GameObject* ShownPanelOf(const GameObject& o) {
     return nullptr;
 }
 
+bool AnyPanelShown(const World& world) {
+    for (const auto& o : world.objects()) {
+        if (o->destroyed()) continue;
+        const Image* img = o->GetComponent<Image>();
+        if (img && img->panel && img->enabled() && o->activeInHierarchy()) return true;
+    }
+    return false;
+}
+
 bool PointerOverScreenUi(const World& world) {
     const Pointer& p = const_cast<World&>(world).pointer();
     if (p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f) return false;

@@ -24,6 +24,9 @@ ScreenRect ImageScreenRect(const Image& image);
 // null. Whatever lies in a shown panel is drawn over the rest and alone takes presses.
 const GameObject* ShownPanelOf(const GameObject& o);
 
+// True while some panel is shown.
+bool AnyPanelShown(const World& world);
+
 // True when the pointer is over an active, enabled screen Button or Image, or anywhere while a
 // panel (Image::panel) is shown.
 bool PointerOverScreenUi(const World& world);

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/ScreenHit.h"
 #include "game/economy/CoinAnimation.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/MoneyFormat.h"
@@ -48,6 +49,9 @@ void TimeGenerator::OnDestroy() {
 eng::Routine TimeGenerator::waitAndStartgame() {
     SetGameRestartTime();
     co_await eng::WaitForSecondsRealtime(0.5);
+    // The menu opened in the first moments: the offer waits for it to close rather than open
+    // over it, two panels' texts mixed.
+    while (eng::AnyPanelShown(world())) co_await eng::WaitForSecondsRealtime(0.25);
     ComputeReward();
 }
 

@@ -26,12 +26,12 @@ class TimeGeneratorTest : public fixtures::RewardsTest {
     // Stores what the last run left, pins the clock at the restart and starts the scene; the
     // first 0.5 s (the reward decision) is then up to the test.
     void restartAt(const char* restart, const char* closingText, const char* closingMoment,
-                   float revenue = 10.0f) {
+                   float revenue = 10.0f, const std::string& moreObjects = "") {
         if (closingText) gw.prefs().SetString(TimeGenerator::kClosingKey, closingText);
         if (closingMoment) gw.prefs().SetString(TimeGenerator::kClosingMomentKey, closingMoment);
         restartMoment = *ParseTimestamp(restart);
         gw.world().wallClock().pin(restartMoment);
-        loadRewards(kScreen);
+        loadRewards(kScreen + moreObjects);
         generator = &gw.component<TimeGenerator>("Offline");
         setRevenue(revenue);
     }
@@ -85,6 +85,19 @@ TEST_P(OfflineReward, OpensTheScreenAtHalfASecondWithTheReward) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OfflineReward, ::testing::ValuesIn(kOfflineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A panel the player opened in the first half second (the menu) is not covered by the offer:
+// it opens once that panel is closed, with the reward of the time the game was closed.
+TEST_F(TimeGeneratorTest, TheOfferWaitsForAShownPanelToClose) {
+    restartAt("2026-12-23T10:00:00Z", "09:50", "2026-12-23T09:50:00Z", 12.5f,
+              R"(,{"name":"Menu","components":[{"type":"Image","panel":true}]})");
+    run(3.0);
+    EXPECT_FALSE(screenShown());
+    gw.object("Menu").SetActive(false);
+    run(0.3);
+    EXPECT_TRUE(screenShown());
+    EXPECT_FLOAT_EQ(generator->reward, 125.0f);
+}
 
 TEST_F(TimeGeneratorTest, RewardTextsUseTheRewardFormat) {
     restartAt("2026-12-23T10:00:00Z", "09:59", "2026-12-23T09:59:00Z", 1234.0f);
