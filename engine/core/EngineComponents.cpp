@@ -89,7 +89,8 @@ void RegisterEngineComponents() {
         .field("centred", &Label::centred)
         .field("worldSpace", &Label::worldSpace)
         .field("wholeOrHidden", &Label::wholeOrHidden)
-        .field("onTop", &Label::onTop);
+        .field("onTop", &Label::onTop)
+        .field("overPanels", &Label::overPanels);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("screenMin", &Button::screenMin)

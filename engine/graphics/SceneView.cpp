@@ -135,6 +135,7 @@ void FillRenderList(const World& world, RenderList& out, glm::vec2 screenSize) {
                 item.worldSpace = l->worldSpace;
                 item.wholeOrHidden = l->wholeOrHidden;
                 item.onTop = l->onTop;
+                item.overPanels = !l->worldSpace && l->overPanels;
                 item.source = o.get();
                 out.labels.push_back(item);
             } else if (auto* b = dynamic_cast<const Button*>(comp)) {

@@ -61,6 +61,7 @@ struct LabelItem {
     bool modal = false;            // part of a shown panel: drawn over everything else
     bool wholeOrHidden = false;    // not drawn at all rather than cut by the window's side
     bool onTop = false;            // a world label drawn over the other world labels
+    bool overPanels = false;       // a screen notice drawn over a shown panel, not dimmed
     const void* source = nullptr;  // the scene object it shows, for the summary's rectangles
 };
 

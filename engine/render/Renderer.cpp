@@ -661,7 +661,8 @@ void Renderer::drawOverlay(const RenderList& list) {
         if (!r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (!label.worldSpace && !label.modal) placeLabel(font, display, label);
+        const bool over = label.overPanels && list.modalShown;
+        if (!label.worldSpace && !label.modal && !over) placeLabel(font, display, label);
     }
     drawPlacedLabels(dl, font, dim_);
     if (!list.modalShown) return;
@@ -669,7 +670,7 @@ void Renderer::drawOverlay(const RenderList& list) {
         if (r.modal) rect(r);
     }
     for (const LabelItem& label : list.labels) {
-        if (label.modal) placeLabel(font, display, label);
+        if (label.modal || label.overPanels) placeLabel(font, display, label);
     }
     drawPlacedLabels(dl, font, 1.0f);
 }

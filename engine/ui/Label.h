@@ -25,6 +25,9 @@ class Label : public Component, public IColorTarget {
     // A world text the player reads (a count) drawn over the other world texts, so the pop-ups
     // rising past it do not hide it.
     bool onTop = false;
+    // A notice that answers a panel's button (no video to show): drawn over a shown panel too,
+    // not dimmed beneath it.
+    bool overPanels = false;
 
     glm::vec4 getColor() const override { return color; }
     void setColor(const glm::vec4& c) override { color = c; }

@@ -303,6 +303,36 @@ TEST_F(WindowClient, AShownPanelDimsAllBeneathItButNotItself) {
     EXPECT_GT(outside, 1000);
 }
 
+// A notice answering a panel's button (no video) reads over the shown panel's dimming; other
+// screen texts are dimmed with the rest.
+TEST_F(WindowClient, ANoticeOverPanelsIsNotDimmed) {
+    fs::create_directories(dir);
+    list.clearColor = {0.1f, 0.1f, 0.1f, 1.0f};
+    list.rects.push_back({{0.25f, 0.35f}, {0.75f, 0.65f}, {0.2f, 0.5f, 0.9f, 1.0f}, true});
+    list.modalShown = true;
+    for (const float y : {0.955f, 0.2f}) {
+        eng::LabelItem& l = list.labels.emplace_back();
+        l.text = "No video available";
+        l.screen = {0.5f, y};
+        l.size = 0.05f;
+        l.overPanels = y > 0.5f;
+    }
+    frame(list, dir / "notice.png");
+    const Image img = load(dir / "notice.png");
+    ASSERT_TRUE(img.px);
+    // The brightest red in a band a tenth of the window tall about each text.
+    const auto brightest = [&](float centre) {
+        int best = 0;
+        const int y0 = int((1.0f - centre - 0.05f) * img.h),
+                  y1 = int((1.0f - centre + 0.05f) * img.h);
+        for (int y = std::max(0, y0); y < std::min(img.h, y1); ++y)
+            for (int x = 0; x < img.w; ++x) best = std::max(best, int(img.at(x, y)[0]));
+        return best;
+    };
+    EXPECT_GT(brightest(0.955f), 240);
+    EXPECT_LT(brightest(0.2f), 160);
+}
+
 TEST_F(WindowClient, ATextOnlyFrameThenTheFactory) {
     fs::create_directories(dir);
     list.clearColor = {0.2f, 0.3f, 0.4f, 1.0f};
