@@ -5,7 +5,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScreenHit.h"
 #include "engine/ui/UiCanvas.h"
-#include "game/economy/Franchise.h"
 
 void PauseMenu::Start() {
     using eng::Callback;
@@ -30,10 +29,6 @@ void PauseMenu::Start() {
 }
 
 void PauseMenu::Update() {
-    if (eng::Button* franchise = franchiseButton.tryGet()) {
-        const Franchise* f = Franchise::Instance.tryGet();
-        franchise->interactable = f && f->AllLinesRun();
-    }
     const eng::Pointer& p = world().pointer();
     if (!p.released || p.screenSize.x <= 0.0f || p.screenSize.y <= 0.0f || !open()) return;
     // Screen buttons are pressed before the frame's step counts it: a switch in the frame before
@@ -127,9 +122,8 @@ void PauseMenu::ShowAchievements() {
 }
 
 void PauseMenu::ShowFranchise() {
-    // Refused before all four lines run, as the entry shows.
-    const Franchise* f = Franchise::Instance.tryGet();
-    if (!f || !f->AllLinesRun() || !franchisePanel) return;
+    // Shown before all four lines run too: the panel says what is missing, its confirm stays off.
+    if (!franchisePanel) return;
     showOnly(franchisePanel.get());
 }
 

@@ -5,8 +5,8 @@
 // button) always lets it run again, and the switch stays as the player left it, so the next
 // opening pauses again.
 // - Settings, Statistics, Achievements and the franchise show their panel in place of the menu;
-//   a panel's back button (or Esc) returns to the menu. The franchise entry answers only once all
-//   four lines run.
+//   a panel's back button (or Esc) returns to the menu. The franchise panel opens before all four
+//   lines run as well, to say that they are needed; only its confirm waits for them.
 // - As the delivery menu: each panel's close control, or a press outside the shown panel,
 //   closes the menu (and resumes the factory).
 // - Quit asks the run to end; the runner then ends the scene and saves, as closing the window.

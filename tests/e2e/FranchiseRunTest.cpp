@@ -100,12 +100,15 @@ TEST_F(FranchiseRun, ProductionPaysTheStarsOverAMinuteAndTheRevenueShownFollows)
     EXPECT_LT(ratio, 3.8 * 1.25) << shown(bonus) << " " << shown(plain);
 }
 
-TEST_F(FranchiseRun, BeforeAllFourLinesRunTheMenuEntryIsOffAndNothingIsReset) {
+// The panel opens, says what is missing, and its confirm does nothing yet.
+TEST_F(FranchiseRun, BeforeAllFourLinesRunThePanelSaysSoAndNothingIsReset) {
     for (int n = 1; n <= 3; ++n) unlockLine(n);
     storeDoubles({{"FranchiseProduced", 4e8}});
     const nlohmann::json s = summary("--seconds 6 --script " + script(kOpenFranchise));
-    EXPECT_EQ(s["buttons"]["Menus/PauseMenu/Franchise"]["interactable"], false);
-    EXPECT_EQ(s["buttons"]["Menus/FranchisePanel/Confirm"]["active"], false);
+    EXPECT_EQ(s["buttons"]["Menus/FranchisePanel/Confirm"]["active"], true);
+    EXPECT_EQ(s["buttons"]["Menus/FranchisePanel/Confirm"]["interactable"], false);
+    EXPECT_EQ(s["labels"]["Menus/FranchisePanel/Line2"],
+              "Build all four lines to open a franchise.");
     EXPECT_EQ(s["prefs"]["Assembly3Unlocked"], 1);
     EXPECT_EQ(s["prefs"]["FranchiseCount"], 0);
     EXPECT_EQ(s["prefs"]["FranchiseStars"], 0.0);
